@@ -1,0 +1,6 @@
+#include "QORI2DLAxisAccess.h"
+
+#include "QORInterfaceDefinition.h"
+
+QOR_DEFINE_INTERFACE(QORI2DLAxisAccess, "039AAE6C-B66A-412C-BDBD-60271A5EB7B9")
+QOR_DEFINE_HANDLE_CAST(QORI2DLAxisAccess)

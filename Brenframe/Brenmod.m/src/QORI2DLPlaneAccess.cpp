@@ -1,0 +1,6 @@
+#include "QORI2DLPlaneAccess.h"
+
+#include "QORInterfaceDefinition.h"
+
+QOR_DEFINE_INTERFACE(QORI2DLPlaneAccess, "8ECF884A-54CE-4160-BC41-C727C6C6354B")
+QOR_DEFINE_HANDLE_CAST(QORI2DLPlaneAccess)

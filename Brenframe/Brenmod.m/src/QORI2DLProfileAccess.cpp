@@ -1,0 +1,6 @@
+#include "QORI2DLProfileAccess.h"
+
+#include "QORInterfaceDefinition.h"
+
+QOR_DEFINE_INTERFACE(QORI2DLProfileAccess, "111E01AB-73E5-4839-ACDF-9AFED07169DF")
+QOR_DEFINE_HANDLE_CAST(QORI2DLProfileAccess)

@@ -1,0 +1,6 @@
+#include "QORI2DLProfileGeoms.h"
+
+#include "QORInterfaceDefinition.h"
+
+QOR_DEFINE_INTERFACE(QORI2DLProfileGeoms, "F30A6974-0ABE-4601-A0A2-6BA523ECFB7B")
+QOR_DEFINE_HANDLE_CAST(QORI2DLProfileGeoms)

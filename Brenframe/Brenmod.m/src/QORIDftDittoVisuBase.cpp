@@ -1,0 +1,5 @@
+#include "QORIDftDittoVisuBase.h"
+
+#include "QORInterfaceDefinition.h"
+
+QOR_DEFINE_SPECIAL_MEMBERS(QORIDftDittoVisuBase)

@@ -1,0 +1,82 @@
+#ifndef QORInterfaceDefinition_h
+#define QORInterfaceDefinition_h
+
+// Inside the module: the definitions that every interface shares, written
+// once. An interface's source says QOR_DEFINE_INTERFACE(Name, "identifier")
+// and, when it has a handle, QOR_DEFINE_HANDLE_CAST(Name).
+
+#include "GUID.h"
+#include "QORBrenmodModule.h"
+#include "QORMetaClass.h"
+
+#include <atomic>
+
+// A GUID from its textual form, at compile time, so that identifiers are
+// constant-initialised data and no code of ours sets them at load.
+constexpr GUID QORMakeGUID(const char (&text)[QORGUIDTextLength + 1]) {
+  auto digit = [&text](int at) -> std::uint32_t {
+    const char c = text[at];
+    return static_cast<std::uint32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+  };
+  auto hex = [&digit](int at, int count) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < count; ++i) value = value << 4 | digit(at + i);
+    return value;
+  };
+  GUID id{hex(0, 8), static_cast<std::uint16_t>(hex(9, 4)), static_cast<std::uint16_t>(hex(14, 4)),
+          {}};
+  constexpr int kByteAt[8] = {19, 21, 24, 26, 28, 30, 32, 34};
+  for (int i = 0; i < 8; ++i) id.Data4[i] = static_cast<std::uint8_t>(hex(kByteAt[i], 2));
+  return id;
+}
+
+// Creates the interface's metaclass under om_guard unless another thread
+// did, and returns the one in `cache`. If a platform call raises, the cache
+// stays empty and the exception passes on; the next call starts afresh.
+QORMetaClass* QORCreateInterfaceMetaClass(std::atomic<QORMetaClass*>& cache, GUID& iid,
+                                          const char* name);
+
+// After the first creation: one acquire load and a test, no lock. The
+// acquire pairs with the release store in the creation, so a caller that
+// sees the pointer sees the finished metaclass.
+inline QORMetaClass* QORInterfaceMetaClass(std::atomic<QORMetaClass*>& cache, GUID& iid,
+                                           const char* name) {
+  if (QORMetaClass* metaClass = cache.load(std::memory_order_acquire)) return metaClass;
+  return QORCreateInterfaceMetaClass(cache, iid, name);
+}
+
+// Binds `iid` to `metaClass` in the dictionary, ignoring whether that
+// succeeded, and returns the module object.
+QOROMModule* QORRegisterInterface(const GUID& iid, QORMetaClass* metaClass);
+
+#define QOR_DEFINE_SPECIAL_MEMBERS(Interface)                                                  \
+  Interface::Interface() : QORBaseUnknown() {}                                                 \
+  Interface::Interface(const Interface& other) : QORBaseUnknown(other) {}                      \
+  Interface::Interface(Interface&& other) : QORBaseUnknown(other) {}                           \
+  Interface::~Interface() {}                                                                   \
+  Interface& Interface::operator=(const Interface& other) {                                    \
+    QORBaseUnknown::operator=(other);                                                          \
+    return *this;                                                                              \
+  }                                                                                            \
+  Interface& Interface::operator=(Interface&& other) {                                         \
+    QORBaseUnknown::operator=(other);                                                          \
+    return *this;                                                                              \
+  }
+
+#define QOR_DEFINE_INTERFACE(Interface, IdentifierText)                                        \
+  GUID IID_##Interface = QORMakeGUID(IdentifierText);                                          \
+  namespace {                                                                                  \
+  std::atomic<QORMetaClass*> Interface##MetaClass{nullptr};                                    \
+  constexpr char Interface##Name[] = #Interface;                                               \
+  }                                                                                            \
+  QOR_DEFINE_SPECIAL_MEMBERS(Interface)                                                        \
+  const GUID& Interface::ClassId() { return IID_##Interface; }                                 \
+  QORMetaClass* Interface::MetaObject() {                                                      \
+    return QORInterfaceMetaClass(Interface##MetaClass, IID_##Interface, Interface##Name);      \
+  }                                                                                            \
+  const char* Interface::ClassName() { return MetaObject()->GetName(); }                \
+  QOROMModule* QORRegister_##Interface() {                                                     \
+    return QORRegisterInterface(IID_##Interface, Interface::MetaObject());                     \
+  }
+
+#endif

@@ -1,0 +1,45 @@
+#include "QORInterfaceDefinition.h"
+
+#include "QORBaseUnknown.h"
+#include "QORDictionary.h"
+#include "om_guard.h"
+
+#include <new>
+
+namespace {
+
+// Every interface of the framework is described with the same kind.
+constexpr ENUMTypeOfClass kInterfaceKind = static_cast<ENUMTypeOfClass>(8);
+constexpr char kFrameworkName[] = "Brenframe";
+
+}  // namespace
+
+QORMetaClass* QORCreateInterfaceMetaClass(std::atomic<QORMetaClass*>& cache, GUID& iid,
+                                          const char* name) {
+  om_guard guard;
+  // Another thread may have finished the creation while this one waited.
+  if (QORMetaClass* existing = cache.load(std::memory_order_acquire)) return existing;
+
+  void* memory = QORMetaClass::operator new(sizeof(QORMetaClass));
+  if (!memory) throw std::bad_alloc();
+  QORMetaClass* metaClass;
+  try {
+    QORMetaClass* parent = QORBaseUnknown::MetaObject();
+    metaClass = ::new (memory) QORMetaClass(&iid, name, parent, nullptr, kInterfaceKind);
+  } catch (...) {
+    QORMetaClass::operator delete(memory);
+    throw;
+  }
+  // From here a failure leaves the built metaclass unused rather than
+  // deleted: the dictionary may already point at it.
+  AddDictionary(&iid, &CLSID_QORMetaClass, name, "MetaObject", nullptr, metaClass, nullptr,
+                nullptr, 1, 0, 2, nullptr);
+  metaClass->SetFWname(kFrameworkName);
+  cache.store(metaClass, std::memory_order_release);
+  return metaClass;
+}
+
+QOROMModule* QORRegisterInterface(const GUID& iid, QORMetaClass* metaClass) {
+  QORFillDictionary::Register(iid, metaClass);
+  return QORBrenmodModule();
+}

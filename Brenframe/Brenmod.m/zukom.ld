@@ -1,0 +1,7 @@
+/* Places the registration table's section inside the RELRO segment, which
+   the dynamic loader makes read-only once it has relocated the entries. */
+SECTIONS
+{
+  zukom : { KEEP(*(zukom)) }
+}
+INSERT AFTER .data.rel.ro;

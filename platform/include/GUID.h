@@ -1,0 +1,36 @@
+#ifndef GUID_h
+#define GUID_h
+
+#include "QORPlatformExport.h"
+
+#include <cstdint>
+
+// A 128-bit identifier of an interface or class, laid out as the platform's
+// binary form: one 32-bit, two 16-bit and eight single-byte fields.
+struct GUID {
+  std::uint32_t Data1;
+  std::uint16_t Data2;
+  std::uint16_t Data3;
+  std::uint8_t Data4[8];
+};
+
+inline bool operator==(const GUID& left, const GUID& right) {
+  if (left.Data1 != right.Data1 || left.Data2 != right.Data2 || left.Data3 != right.Data3)
+    return false;
+  for (int i = 0; i < 8; ++i)
+    if (left.Data4[i] != right.Data4[i]) return false;
+  return true;
+}
+inline bool operator!=(const GUID& left, const GUID& right) { return !(left == right); }
+
+// Length of the textual form "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX", without terminator.
+inline constexpr int QORGUIDTextLength = 36;
+
+// Parses the textual form, optionally between braces, hex digits in either case.
+// Returns false, leaving `out` unchanged, on any other text.
+QOR_PLATFORM_API bool QORParseGUID(const char* text, GUID& out);
+
+// Writes the textual form in upper case and a terminating NUL into `text`.
+QOR_PLATFORM_API void QORFormatGUID(const GUID& id, char (&text)[QORGUIDTextLength + 1]);
+
+#endif

@@ -1,0 +1,58 @@
+#ifndef IUnknown_h
+#define IUnknown_h
+
+#include "GUID.h"
+#include "QORResult.h"
+
+#include <cstdint>
+
+// The seven operations of the standard dispatch layout head every vtable of
+// the platform. Only the types that their signatures need are declared here;
+// the platform does not implement late-bound dispatch.
+using ULONG = std::uint32_t;
+using LCID = std::uint32_t;
+using DISPID = std::int32_t;
+using WORD = std::uint16_t;
+#if defined(_WIN32)
+using OLECHAR = wchar_t;
+#else
+using OLECHAR = char16_t;
+#endif
+struct ITypeInfo;
+struct DISPPARAMS;
+struct VARIANT;
+struct EXCEPINFO;
+
+// Destructors are protected and not virtual: they would take vtable slots
+// that the layout does not have. Objects are destroyed through Release.
+class IUnknown {
+public:
+  virtual HRESULT QueryInterface(const GUID& iid, void** object) = 0;
+  virtual ULONG AddRef() = 0;
+  virtual ULONG Release() = 0;
+
+protected:
+  IUnknown() = default;
+  IUnknown(const IUnknown&) = default;
+  IUnknown& operator=(const IUnknown&) = default;
+  ~IUnknown() = default;
+};
+
+class IDispatch : public IUnknown {
+public:
+  virtual HRESULT GetTypeInfoCount(unsigned int* count) = 0;
+  virtual HRESULT GetTypeInfo(unsigned int index, LCID locale, ITypeInfo** info) = 0;
+  virtual HRESULT GetIDsOfNames(const GUID& iid, OLECHAR** names, unsigned int count, LCID locale,
+                                DISPID* ids) = 0;
+  virtual HRESULT Invoke(DISPID member, const GUID& iid, LCID locale, WORD flags,
+                         DISPPARAMS* parameters, VARIANT* result, EXCEPINFO* exception,
+                         unsigned int* argumentError) = 0;
+
+protected:
+  IDispatch() = default;
+  IDispatch(const IDispatch&) = default;
+  IDispatch& operator=(const IDispatch&) = default;
+  ~IDispatch() = default;
+};
+
+#endif

@@ -1,0 +1,145 @@
+#include "QORBaseUnknown.h"
+
+#include "QORDictionary.h"
+#include "QORMetaClass.h"
+#include "QORTrace.h"
+
+#include <cstring>
+#include <new>
+
+using QORTesting::Operation;
+
+GUID IID_QORBaseUnknown = {0x5A1B7C30, 0x0E2D, 0x4F61, {0x9C, 0x3A, 0x27, 0x41, 0xB8, 0x0D, 0x6E, 0x15}};
+GUID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+QORBaseUnknown::QORBaseUnknown() = default;
+
+QORBaseUnknown::QORBaseUnknown(const QORBaseUnknown&) : IDispatch() {}
+
+QORBaseUnknown& QORBaseUnknown::operator=(const QORBaseUnknown&) { return *this; }
+
+QORBaseUnknown::~QORBaseUnknown() {
+  for (const Answer& answer : answers_)
+    if (answer.owned) delete answer.object;
+}
+
+HRESULT QORBaseUnknown::QueryInterface(const GUID& iid, void** object) {
+  if (!object) return E_FAIL;
+  *object = nullptr;
+  QORTrace::Enter(Operation::QueryInterface, this);
+  if (implementation_) return implementation_->QueryInterface(iid, object);
+
+  QORBaseUnknown* answer = nullptr;
+  if (iid == IID_QORBaseUnknown || iid == IID_IUnknown) {
+    answer = this;
+  } else {
+    for (const Answer& entry : answers_)
+      if (entry.iid == iid) answer = entry.object;
+  }
+  if (!answer) return E_NOINTERFACE;
+  AddRef();
+  *object = answer;
+  return S_OK;
+}
+
+ULONG QORBaseUnknown::AddRef() {
+  QORTrace::Enter(Operation::AddRef, this);
+  if (implementation_) return implementation_->AddRef();
+  return refCount_.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+ULONG QORBaseUnknown::Release() {
+  if (implementation_) return implementation_->Release();
+  // Acquire-release so that the deleting thread sees every other holder's writes.
+  const ULONG remaining = refCount_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (remaining == 0) delete this;
+  return remaining;
+}
+
+HRESULT QORBaseUnknown::GetTypeInfoCount(unsigned int* count) {
+  if (count) *count = 0;
+  return E_NOTIMPL;
+}
+
+HRESULT QORBaseUnknown::GetTypeInfo(unsigned int, LCID, ITypeInfo** info) {
+  if (info) *info = nullptr;
+  return E_NOTIMPL;
+}
+
+HRESULT QORBaseUnknown::GetIDsOfNames(const GUID&, OLECHAR**, unsigned int, LCID, DISPID*) {
+  return E_NOTIMPL;
+}
+
+HRESULT QORBaseUnknown::Invoke(DISPID, const GUID&, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                               unsigned int*) {
+  return E_NOTIMPL;
+}
+
+QORBaseUnknown* QORBaseUnknown::QueryInterface(const char* interfaceName) const {
+  const QORMetaClass* metaClass = interfaceName ? QueryMetaObject(interfaceName) : nullptr;
+  if (!metaClass || !metaClass->GetClassId()) return nullptr;
+  void* answer = nullptr;
+  const_cast<QORBaseUnknown*>(this)->QueryInterface(*metaClass->GetClassId(), &answer);
+  return static_cast<QORBaseUnknown*>(answer);
+}
+
+QORMetaClass* QORBaseUnknown::GetMetaObject() const {
+  QORTrace::Enter(Operation::GetMetaObject, this);
+  return MetaObject();
+}
+
+const char* QORBaseUnknown::IsA() const { return GetMetaObject()->GetName(); }
+
+int QORBaseUnknown::IsAKindOf(const char* className) const {
+  return className && GetMetaObject()->IsAKindOf(className);
+}
+
+QORBaseUnknown* QORBaseUnknown::GetImpl(int) const {
+  QORTrace::Enter(Operation::GetImpl, this);
+  return const_cast<QORBaseUnknown*>(implementation_ ? implementation_ : this);
+}
+
+int QORBaseUnknown::IsNull() const { return 0; }
+
+int QORBaseUnknown::IsEqual(const QORBaseUnknown* other) const {
+  return other && other->GetImpl(0) == GetImpl(0);
+}
+
+HRESULT QORBaseUnknown::ChangeComponentState(ComponentState, ComponentState,
+                                             const QORSysChangeComponentStateContext*) {
+  return S_OK;
+}
+
+QORMetaClass* QORBaseUnknown::MetaObject() {
+  QORTrace::Enter(Operation::BaseMetaObject);
+  // Built once and never destroyed: metaclasses outlive every component.
+  static QORMetaClass* const metaClass = [] {
+    auto* created = new QORMetaClass(&IID_QORBaseUnknown, "QORBaseUnknown", nullptr, nullptr,
+                                     QORTypeOfClassImplementation);
+    created->SetFWname("QORPlatform");
+    AddDictionary(&IID_QORBaseUnknown, &CLSID_QORMetaClass, "QORBaseUnknown", "MetaObject",
+                  nullptr, created, nullptr, nullptr, 1, 0, 2, nullptr);
+    QORFillDictionary::Register(IID_QORBaseUnknown, created);
+    return created;
+  }();
+  return metaClass;
+}
+
+void QORBaseUnknown::operator delete(void* memory) {
+  QORTrace::Enter(Operation::ObjectDelete, memory);
+  ::operator delete(memory);
+}
+
+ULONG QORBaseUnknown::GetRefCount() const {
+  if (implementation_) return implementation_->GetRefCount();
+  return refCount_.load(std::memory_order_relaxed);
+}
+
+void QORBaseUnknown::AnswerInterface(const GUID& iid, QORBaseUnknown* answer) {
+  answers_.push_back(Answer{iid, answer, false});
+}
+
+void QORBaseUnknown::AddExtension(const GUID& iid, QORBaseUnknown* extension) {
+  answers_.push_back(Answer{iid, extension, true});
+  extension->implementation_ = this;
+}
