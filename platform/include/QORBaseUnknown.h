@@ -5,6 +5,7 @@
 #include "QORPlatformExport.h"
 
 #include <atomic>
+#include <cstddef>
 #include <vector>
 
 class QORMetaClass;
@@ -69,6 +70,8 @@ public:
 
   // Metaclass of QORBaseUnknown itself, created on first use; no reference.
   static QORMetaClass* MetaObject();
+  // Components are allocated and freed by the platform's own functions.
+  static void* operator new(std::size_t size);
   static void operator delete(void* memory);
 
   // The component's current reference count, for diagnostics.

@@ -27,16 +27,18 @@ struct info_dic {
 };
 
 // Enters a class into the dictionary under `name`. One entry per name: a
-// second call with a name already present changes nothing and returns the
-// first entry. The result stays valid for the life of the process.
+// later call with a name already present replaces what the entry holds, so
+// that a class whose first entering was abandoned half-way is found as
+// entered again. The result stays valid for the life of the process; read it
+// through QueryDictionary while other threads may enter classes.
 QOR_PLATFORM_API const info_dic* AddDictionary(const GUID* id, const GUID* typeId, const char* name,
                                                const char* entryKind, const char* libraryName,
                                                void* object, const char* parentName, void* factory,
                                                int scope, int flags, int generation,
                                                const char* alias);
 
-// The dictionary entry named `name`, or null.
-QOR_PLATFORM_API const info_dic* QueryDictionary(const char* name);
+// Copies the entry named `name` into `entry`; false when there is none.
+QOR_PLATFORM_API bool QueryDictionary(const char* name, info_dic& entry);
 
 // The metaclass entered under `className`, or null; no reference is taken.
 QOR_PLATFORM_API QORMetaClass* QueryMetaObject(const char* className);

@@ -125,6 +125,8 @@ QORMetaClass* QORBaseUnknown::MetaObject() {
   return metaClass;
 }
 
+void* QORBaseUnknown::operator new(std::size_t size) { return ::operator new(size); }
+
 void QORBaseUnknown::operator delete(void* memory) {
   QORTrace::Enter(Operation::ObjectDelete, memory);
   ::operator delete(memory);

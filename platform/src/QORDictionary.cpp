@@ -34,8 +34,8 @@ struct Dictionary {
   std::deque<info_dic> entries;
   std::deque<Binding> bindings;
 
-  const info_dic* FindLocked(const char* name) const {
-    for (const info_dic& entry : entries)
+  info_dic* FindLocked(const char* name) {
+    for (info_dic& entry : entries)
       if (entry.name && std::strcmp(entry.name, name) == 0) return &entry;
     return nullptr;
   }
@@ -61,24 +61,31 @@ const info_dic* AddDictionary(const GUID* id, const GUID* typeId, const char* na
   if (!name) return nullptr;
   Dictionary& dictionary = TheDictionary();
   std::lock_guard<std::mutex> lock(dictionary.mutex);
-  if (const info_dic* existing = dictionary.FindLocked(name)) return existing;
-  dictionary.entries.push_back(info_dic{id, typeId, name, entryKind, libraryName, object,
-                                        parentName, factory, scope, flags, generation, alias});
+  const info_dic entry{id,     typeId,  name,  entryKind, libraryName, object,
+                       parentName, factory, scope, flags,     generation,  alias};
+  if (info_dic* existing = dictionary.FindLocked(name)) {
+    *existing = entry;
+    return existing;
+  }
+  dictionary.entries.push_back(entry);
   return &dictionary.entries.back();
 }
 
-const info_dic* QueryDictionary(const char* name) {
-  if (!name) return nullptr;
+bool QueryDictionary(const char* name, info_dic& entry) {
+  if (!name) return false;
   Dictionary& dictionary = TheDictionary();
   std::lock_guard<std::mutex> lock(dictionary.mutex);
-  return dictionary.FindLocked(name);
+  const info_dic* found = dictionary.FindLocked(name);
+  if (found) entry = *found;
+  return found != nullptr;
 }
 
 QORMetaClass* QueryMetaObject(const char* className) {
   QORTrace::Enter(Operation::QueryMetaObject, nullptr);
-  const info_dic* entry = QueryDictionary(className);
-  if (!entry || !entry->typeId || *entry->typeId != CLSID_QORMetaClass) return nullptr;
-  return static_cast<QORMetaClass*>(entry->object);
+  info_dic entry{};
+  if (!QueryDictionary(className, entry) || !entry.typeId || *entry.typeId != CLSID_QORMetaClass)
+    return nullptr;
+  return static_cast<QORMetaClass*>(entry.object);
 }
 
 bool QORFillDictionary::Register(const GUID& iid, QORMetaClass* metaClass) {

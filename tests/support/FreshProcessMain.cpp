@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,15 +17,25 @@ namespace {
 
 constexpr char kChildMark[] = "BRENFRAME_FRESH_PROCESS_CHILD";
 
-std::vector<std::string> SelectedTests() {
+// The tests that the command line selects, as gtest itself lists them.
+std::vector<std::string> SelectedTests(int argc, char** argv) {
+  std::vector<std::string> arguments(argv, argv + argc);
+  arguments[0] = SelfPath();
+  arguments.push_back("--gtest_list_tests");
+  const ChildResult listing = RunChild(arguments, {{kChildMark, std::string("1")}});
   std::vector<std::string> names;
-  const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
-  for (int i = 0; i < unit.total_test_suite_count(); ++i) {
-    const testing::TestSuite& suite = *unit.GetTestSuite(i);
-    for (int j = 0; j < suite.total_test_count(); ++j) {
-      const testing::TestInfo& info = *suite.GetTestInfo(j);
-      if (info.should_run()) names.push_back(std::string(suite.name()) + "." + info.name());
-    }
+  std::string suite;
+  std::istringstream lines(listing.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) continue;
+    // "Suite." lines, then "  Test" lines; either may end in "  # parameter".
+    const bool isTest = line[0] == ' ';
+    const std::size_t start = isTest ? 2 : 0;
+    const std::string word = line.substr(start, line.find(' ', start) - start);
+    if (isTest)
+      names.push_back(suite + word);
+    else
+      suite = word;
   }
   return names;
 }
@@ -32,10 +43,12 @@ std::vector<std::string> SelectedTests() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int originalCount = argc;
+  std::vector<char*> original(argv, argv + argc);
   testing::InitGoogleTest(&argc, argv);
-  const std::vector<std::string> tests = SelectedTests();
-  if (std::getenv(kChildMark) || tests.size() <= 1 || testing::GTEST_FLAG(list_tests))
-    return RUN_ALL_TESTS();
+  if (std::getenv(kChildMark) || testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  const std::vector<std::string> tests = SelectedTests(originalCount, original.data());
+  if (tests.size() <= 1) return RUN_ALL_TESTS();
 
   int failed = 0;
   for (const std::string& test : tests) {

@@ -1,0 +1,164 @@
+// First-use behaviour of the interfaces' class-level members. Every test
+// runs in a process of its own, so each starts with no metaclass created.
+
+#include "InterfaceCatalogue.h"
+#include "QORDictionary.h"
+#include "QORMetaClass.h"
+#include "QORModuleLoader.h"
+
+#include "QORPlatformTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using QORTesting::Event;
+using QORTesting::Operation;
+
+std::string Text(const GUID& id) {
+  char text[QORGUIDTextLength + 1];
+  QORFormatGUID(id, text);
+  return text;
+}
+
+// Dictionary entries made for `name`.
+std::vector<Event> AddDictionaryEventsFor(const char* name) {
+  std::vector<Event> events;
+  for (Event& event : QORTesting::EventsOf(Operation::AddDictionary))
+    if (event.detail.find(std::string(" ") + name + " ") != std::string::npos)
+      events.push_back(std::move(event));
+  return events;
+}
+
+TEST(InterfaceMetaClassTest, ClassIdIsTheExportedIdentifierAndCreatesNoMetaclass) {
+  for (const InterfaceEntry& entry : Catalogue()) {
+    SCOPED_TRACE(entry.name);
+    EXPECT_EQ(&entry.classId(), entry.exported);
+    GUID expected{};
+    ASSERT_TRUE(QORParseGUID(entry.identifier, expected));
+    EXPECT_EQ(*entry.exported, expected);
+    EXPECT_EQ(QueryMetaObject(entry.name), nullptr);
+  }
+  EXPECT_EQ(QORTesting::CallCount(Operation::MetaClassNew), 0);
+  EXPECT_EQ(QORTesting::CallCount(Operation::AddDictionary), 0);
+}
+
+TEST(InterfaceMetaClassTest, EachMetaclassDescribesItsInterface) {
+  const std::string metaClassType = Text(CLSID_QORMetaClass);
+  for (const InterfaceEntry& entry : Catalogue()) {
+    SCOPED_TRACE(entry.name);
+    EXPECT_STREQ(entry.className(), entry.name);
+    QORMetaClass* metaClass = entry.metaObject();
+    ASSERT_NE(metaClass, nullptr);
+    EXPECT_EQ(entry.metaObject(), metaClass);
+    EXPECT_EQ(entry.className(), metaClass->GetName());  // the metaclass's own text
+    EXPECT_EQ(metaClass->GetClassId(), entry.exported);
+    EXPECT_EQ(metaClass->GetParent(), QORBaseUnknown::MetaObject());
+    EXPECT_EQ(metaClass->GetSecondParent(), nullptr);
+    EXPECT_EQ(static_cast<int>(metaClass->GetTypeOfClass()), 8);
+    EXPECT_STREQ(metaClass->GetFWname(), "Brenframe");
+    EXPECT_EQ(QueryMetaObject(entry.name), metaClass);
+
+    const std::vector<Event> entered = AddDictionaryEventsFor(entry.name);
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_EQ(entered[0].detail, Text(*entry.exported) + " " + metaClassType + " " + entry.name +
+                                     " MetaObject (null) object (null) (null) 1 0 2 (null)");
+    EXPECT_EQ(entered[0].subject, metaClass);
+    EXPECT_TRUE(entered[0].guardHeld);
+  }
+}
+
+TEST(InterfaceMetaClassTest, RegistrationReusesTheMetaclassThatClassNameCreated) {
+  for (const InterfaceEntry& entry : Catalogue()) entry.className();
+  const long created = QORTesting::CallCount(Operation::MetaClassNew);
+  QORTesting::ClearEvents();
+
+  EXPECT_EQ(QORModuleLoader::RunRegistrations(), 12);
+  EXPECT_EQ(QORTesting::CallCount(Operation::MetaClassNew), created);
+  EXPECT_TRUE(QORTesting::EventsOf(Operation::AddDictionary).empty());
+  const std::vector<Event> registered = QORTesting::EventsOf(Operation::FillDictionaryRegister);
+  ASSERT_EQ(registered.size(), 12u);
+  for (std::size_t i = 0; i < registered.size(); ++i) {
+    const InterfaceEntry& entry = Catalogue()[i];
+    SCOPED_TRACE(entry.name);
+    EXPECT_EQ(registered[i].detail, Text(*entry.exported));
+    EXPECT_EQ(registered[i].subject, entry.metaObject());
+    EXPECT_FALSE(registered[i].guardHeld);
+    EXPECT_EQ(QORFillDictionary::Lookup(*entry.exported), entry.metaObject());
+  }
+}
+
+TEST(InterfaceMetaClassTest, ConcurrentFirstCallsCreateOneMetaclass) {
+  QORBaseUnknown::MetaObject();
+  QORTesting::ClearEvents();
+  constexpr int kThreads = 8;
+  std::atomic<int> waiting{kThreads};
+  std::vector<QORMetaClass*> seen(kThreads, nullptr);
+  std::vector<const char*> names(kThreads, nullptr);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      waiting.fetch_sub(1);
+      while (waiting.load() > 0) std::this_thread::yield();
+      // Half the threads come in through ClassName, which creates as well.
+      if (i % 2)
+        names[i] = QORISpecMemento::ClassName();
+      else
+        seen[i] = QORISpecMemento::MetaObject();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < kThreads; ++i) {
+    if (i % 2)
+      EXPECT_EQ(names[i], seen[0]->GetName());
+    else
+      EXPECT_EQ(seen[i], seen[0]);
+  }
+  EXPECT_STREQ(seen[0]->GetFWname(), "Brenframe");
+  EXPECT_EQ(AddDictionaryEventsFor("QORISpecMemento").size(), 1u);
+  EXPECT_EQ(QORTesting::EventsOf(Operation::MetaClassNew).size(), 1u);
+}
+
+struct CreationFault {
+  Operation operation;
+  bool memoryGivenBack;  // whether the failed creation freed its allocation
+  const InterfaceEntry* entry;
+};
+
+TEST(InterfaceMetaClassTest, AFaultDuringCreationLeavesTheCacheEmptyForTheNextCall) {
+  const auto& catalogue = Catalogue();
+  const CreationFault faults[] = {
+      {Operation::MetaClassNew, false, &catalogue[0]},
+      {Operation::BaseMetaObject, true, &catalogue[1]},
+      {Operation::MetaClassConstruct, true, &catalogue[2]},
+      {Operation::AddDictionary, false, &catalogue[3]},
+      {Operation::SetFWname, false, &catalogue[4]},
+  };
+  QORBaseUnknown::MetaObject();
+  for (const CreationFault& fault : faults) {
+    SCOPED_TRACE(std::string(fault.entry->name) + " with " +
+                 QORTesting::OperationName(fault.operation));
+    const long deletedBefore = QORTesting::CallCount(Operation::MetaClassDelete);
+    QORTesting::InjectFault(fault.operation, 1);
+    EXPECT_THROW(fault.entry->metaObject(), QORTesting::InjectedFault);
+    EXPECT_TRUE(QORTesting::GuardIsFree());
+    EXPECT_EQ(QORTesting::CallCount(Operation::MetaClassDelete) - deletedBefore,
+              fault.memoryGivenBack ? 1 : 0);
+
+    const long createdBefore = QORTesting::CallCount(Operation::MetaClassNew);
+    QORMetaClass* metaClass = fault.entry->metaObject();
+    ASSERT_NE(metaClass, nullptr);
+    EXPECT_EQ(QORTesting::CallCount(Operation::MetaClassNew), createdBefore + 1);
+    EXPECT_STREQ(metaClass->GetFWname(), "Brenframe");
+    EXPECT_EQ(QueryMetaObject(fault.entry->name), metaClass);
+    EXPECT_EQ(fault.entry->metaObject(), metaClass);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "QORBaseUnknown.h"
+#include "QORBaseUnknown_var.h"
+#include "QORMetaClass.h"
+#include "om_guard.h"
+
+#include "QORPlatformTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+GUID IID_TestFacet = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
+
+// A component answering one more interface through an extension.
+class Extension : public QORBaseUnknown {};
+
+class Component : public QORBaseUnknown {
+public:
+  explicit Component(bool* destroyed = nullptr) : destroyed_(destroyed) {
+    extension_ = new Extension;
+    AddExtension(IID_TestFacet, extension_);
+  }
+  ~Component() override {
+    if (destroyed_) *destroyed_ = true;
+  }
+  Extension* extension_;
+
+private:
+  bool* destroyed_;
+};
+
+TEST(ComponentTest, ExtensionsShareTheImplementationsCountAndIdentity) {
+  bool destroyed = false;
+  auto* component = new Component(&destroyed);
+  EXPECT_EQ(component->GetRefCount(), 1u);
+
+  void* answer = nullptr;
+  ASSERT_EQ(component->QueryInterface(IID_TestFacet, &answer), S_OK);
+  EXPECT_EQ(answer, component->extension_);
+  EXPECT_EQ(component->GetRefCount(), 2u);
+  EXPECT_EQ(component->extension_->GetImpl(0), component);
+  EXPECT_TRUE(component->extension_->IsEqual(component));
+
+  // Asked from the extension, the base interface is the implementation.
+  void* base = nullptr;
+  ASSERT_EQ(component->extension_->QueryInterface(IID_QORBaseUnknown, &base), S_OK);
+  EXPECT_EQ(base, component);
+  EXPECT_EQ(component->GetRefCount(), 3u);
+
+  GUID unknown = IID_TestFacet;
+  unknown.Data1 ^= 1;
+  void* none = &unknown;
+  EXPECT_EQ(component->QueryInterface(unknown, &none), E_NOINTERFACE);
+  EXPECT_EQ(none, nullptr);
+
+  component->extension_->Release();
+  component->Release();
+  EXPECT_FALSE(destroyed);
+  component->Release();
+  EXPECT_TRUE(destroyed);
+}
+
+TEST(ComponentTest, HandlesHoldOneReferenceAndGiveItBack) {
+  auto* component = new Component;
+  auto* other = new Component;
+  {
+    QORBaseUnknown_var handle(component);
+    EXPECT_EQ(component->GetRefCount(), 2u);
+    QORBaseUnknown_var copy = handle;
+    EXPECT_EQ(component->GetRefCount(), 3u);
+    copy = other;  // reassignment gives back the previous reference
+    EXPECT_EQ(component->GetRefCount(), 2u);
+    EXPECT_EQ(other->GetRefCount(), 2u);
+    QORBaseUnknown_var moved = std::move(handle);
+    EXPECT_EQ(static_cast<QORBaseUnknown*>(handle), nullptr);
+    EXPECT_EQ(component->GetRefCount(), 2u);
+    moved = std::move(copy);  // the moved-over reference goes at once
+    EXPECT_EQ(component->GetRefCount(), 1u);
+  }
+  EXPECT_EQ(component->GetRefCount(), 1u);
+  EXPECT_EQ(other->GetRefCount(), 1u);
+  component->Release();
+  other->Release();
+}
+
+TEST(ComponentTest, EqualToIsTrueForTwoNullsOrOneComponent) {
+  auto* component = new Component;
+  EXPECT_TRUE(QORBaseUnknown_var::equal_to(nullptr, nullptr));
+  EXPECT_FALSE(QORBaseUnknown_var::equal_to(component, nullptr));
+  EXPECT_FALSE(QORBaseUnknown_var::equal_to(nullptr, component));
+  EXPECT_TRUE(QORBaseUnknown_var::equal_to(component->extension_, component));
+  component->Release();
+}
+
+TEST(ComponentTest, AnEmptyHandleRaisesTheNullHandleErrorWhenUsed) {
+  QORBaseUnknown_var empty;
+  EXPECT_THROW(empty->AddRef(), QORNullHandleError);
+  EXPECT_THROW(QORBaseUnknown_var::ThrowErrorNullVar(), QORNullHandleError);
+}
+
+TEST(ComponentTest, ObjectsAreOfTheBaseClassUnlessTheyOverrideIt) {
+  Component component;
+  EXPECT_EQ(component.GetMetaObject(), QORBaseUnknown::MetaObject());
+  EXPECT_STREQ(component.IsA(), "QORBaseUnknown");
+  EXPECT_TRUE(component.IsAKindOf("QORBaseUnknown"));
+  EXPECT_FALSE(component.IsAKindOf("QORI2DLAxisAccess"));
+  EXPECT_EQ(component.QueryInterface("QORBaseUnknown"), &component);
+  EXPECT_EQ(component.GetRefCount(), 2u);
+  component.Release();
+}
+
+TEST(ComponentTest, TheGuardIsReentrantAndExcludesOtherThreads) {
+  ASSERT_TRUE(QORTesting::GuardIsFree());
+  std::atomic<bool> otherThreadGotIt{false};
+  std::thread other;
+  {
+    om_guard outer;
+    {
+      om_guard inner;  // the holder may take it again
+      EXPECT_FALSE(QORTesting::GuardIsFree());
+    }
+    other = std::thread([&otherThreadGotIt] {
+      om_guard guard;
+      otherThreadGotIt = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(otherThreadGotIt.load());
+  }
+  other.join();
+  EXPECT_TRUE(otherThreadGotIt);
+  EXPECT_TRUE(QORTesting::GuardIsFree());
+}
+
+}  // namespace
