@@ -125,6 +125,12 @@ QORMetaClass* QORBaseUnknown::MetaObject() {
   return metaClass;
 }
 
+namespace {
+// The base metaclass exists from the platform's own load on, so that its
+// binding is never counted as part of some module's registration.
+[[maybe_unused]] QORMetaClass* const baseMetaClassAtLoad = QORBaseUnknown::MetaObject();
+}  // namespace
+
 void* QORBaseUnknown::operator new(std::size_t size) { return ::operator new(size); }
 
 void QORBaseUnknown::operator delete(void* memory) {

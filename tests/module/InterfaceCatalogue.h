@@ -1,8 +1,7 @@
 #ifndef InterfaceCatalogue_h
 #define InterfaceCatalogue_h
 
-// The twelve interfaces in registration-table order, with what the tests
-// expect of each.
+// The twelve interfaces in registration-table order, with their symbols.
 
 #include "QORI2DLAxisAccess.h"
 #include "QORI2DLPlaneAccess.h"
@@ -17,43 +16,40 @@
 #include "QORIDrwUndoRedo.h"
 #include "QORISpecMemento.h"
 
+#include "InterfaceTable.h"
+
 #include <array>
 
+// The facts joined with the module's symbols for each interface.
 struct InterfaceEntry {
   const char* name;
-  const char* identifier;  // textual form
-  GUID* exported;          // the IID_ object
+  const char* identifier;
+  GUID* exported;  // the IID_ object
   const GUID& (*classId)();
   const char* (*className)();
   QORMetaClass* (*metaObject)();
-  int ownOperations;
-  bool hasHandle;
 };
 
-#define INTERFACE_ENTRY(Interface, text, operations, handle)                                \
-  InterfaceEntry {                                                                          \
-    #Interface, text, &IID_##Interface, &Interface::ClassId, &Interface::ClassName,         \
-        &Interface::MetaObject, operations, handle                                          \
+#define INTERFACE_ENTRY(Interface, position)                                                 \
+  InterfaceEntry {                                                                           \
+    kInterfaceTable[position].name, kInterfaceTable[position].identifier, &IID_##Interface,  \
+        &Interface::ClassId, &Interface::ClassName, &Interface::MetaObject                   \
   }
 
 inline const std::array<InterfaceEntry, 12>& Catalogue() {
   static const std::array<InterfaceEntry, 12> catalogue = {
-      INTERFACE_ENTRY(QORI2DLAxisAccess, "039AAE6C-B66A-412C-BDBD-60271A5EB7B9", 2, true),
-      INTERFACE_ENTRY(QORI2DLPlaneAccess, "8ECF884A-54CE-4160-BC41-C727C6C6354B", 2, true),
-      INTERFACE_ENTRY(QORI2DLProfileAccess, "111E01AB-73E5-4839-ACDF-9AFED07169DF", 4, true),
-      INTERFACE_ENTRY(QORI2DLProfileGeoms, "F30A6974-0ABE-4601-A0A2-6BA523ECFB7B", 6, true),
-      INTERFACE_ENTRY(QORI2DLProfileGetProperties, "D62956E8-90F8-4AFD-85A5-5E15B450AC88", 7,
-                      true),
-      INTERFACE_ENTRY(QORI2DLProfileSetProperties, "C3E6AFCA-4ADB-4C46-AED6-F92588ABC591", 7,
-                      true),
-      INTERFACE_ENTRY(QORIDftDittoVisu, "C5827F64-5A4A-11D5-A39E-00D0B7AC5749", 3, false),
-      INTERFACE_ENTRY(QORIDftFrameMiniBoxController, "E18B69C9-5243-40BA-8FD6-7AD3D496FE19", 3,
-                      true),
-      INTERFACE_ENTRY(QORIDftFrameMiniBoxProvider, "713FE270-06AB-4F04-803D-82FE89F059F8", 3,
-                      true),
-      INTERFACE_ENTRY(QORIDrwPrintable, "1EFB2EB0-2B68-11D1-AC6D-0060975414DB", 1, true),
-      INTERFACE_ENTRY(QORIDrwUndoRedo, "068918B0-FD16-11D4-9EFC-00508B12EB91", 1, false),
-      INTERFACE_ENTRY(QORISpecMemento, "2CFBC0F3-1ADC-4E1B-9965-741F90B7D392", 4, true),
+      INTERFACE_ENTRY(QORI2DLAxisAccess, 0),
+      INTERFACE_ENTRY(QORI2DLPlaneAccess, 1),
+      INTERFACE_ENTRY(QORI2DLProfileAccess, 2),
+      INTERFACE_ENTRY(QORI2DLProfileGeoms, 3),
+      INTERFACE_ENTRY(QORI2DLProfileGetProperties, 4),
+      INTERFACE_ENTRY(QORI2DLProfileSetProperties, 5),
+      INTERFACE_ENTRY(QORIDftDittoVisu, 6),
+      INTERFACE_ENTRY(QORIDftFrameMiniBoxController, 7),
+      INTERFACE_ENTRY(QORIDftFrameMiniBoxProvider, 8),
+      INTERFACE_ENTRY(QORIDrwPrintable, 9),
+      INTERFACE_ENTRY(QORIDrwUndoRedo, 10),
+      INTERFACE_ENTRY(QORISpecMemento, 11),
   };
   return catalogue;
 }

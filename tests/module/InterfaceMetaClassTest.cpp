@@ -44,9 +44,10 @@ TEST(InterfaceMetaClassTest, ClassIdIsTheExportedIdentifierAndCreatesNoMetaclass
     ASSERT_TRUE(QORParseGUID(entry.identifier, expected));
     EXPECT_EQ(*entry.exported, expected);
     EXPECT_EQ(QueryMetaObject(entry.name), nullptr);
+    EXPECT_TRUE(AddDictionaryEventsFor(entry.name).empty());
   }
-  EXPECT_EQ(QORTesting::CallCount(Operation::MetaClassNew), 0);
-  EXPECT_EQ(QORTesting::CallCount(Operation::AddDictionary), 0);
+  for (const Event& event : QORTesting::EventsOf(Operation::MetaClassConstruct))
+    EXPECT_EQ(event.detail, "QORBaseUnknown");  // the platform's own, and only it
 }
 
 TEST(InterfaceMetaClassTest, EachMetaclassDescribesItsInterface) {
