@@ -151,6 +151,11 @@ TEST(InterfaceMetaClassTest, AFaultDuringCreationLeavesTheCacheEmptyForTheNextCa
     EXPECT_TRUE(QORTesting::GuardIsFree());
     EXPECT_EQ(QORTesting::CallCount(Operation::MetaClassDelete) - deletedBefore,
               fault.memoryGivenBack ? 1 : 0);
+    // A metaclass abandoned after it was built is kept, as the platform may
+    // hold it; so does this test, which keeps leak checkers quiet about it.
+    static auto* const abandoned = new std::vector<const void*>;  // never destroyed
+    if (!fault.memoryGivenBack && fault.operation != Operation::MetaClassNew)
+      abandoned->push_back(QORTesting::EventsOf(Operation::MetaClassConstruct).back().subject);
 
     const long createdBefore = QORTesting::CallCount(Operation::MetaClassNew);
     QORMetaClass* metaClass = fault.entry->metaObject();

@@ -75,7 +75,9 @@ const std::regex& PublicSurface() {
       "|(QORI\\w+)::operator=\\((QORI\\w+ const&|QORI\\w+&&)\\)"
       "|(vtable|typeinfo|typeinfo name) for QORI\\w+"
       "|QORI\\w+_var::__CastTo\\(IUnknown\\*\\)"
-      "|ORVANTEC_VORTA_INTERNAL_Brenmod");
+      "|ORVANTEC_VORTA_INTERNAL_Brenmod"
+      // What a sanitizer's instrumentation adds beside an exported object.
+      "|__odr_asan[._]\\w+");
   return surface;
 }
 
