@@ -5,7 +5,7 @@
 
 extern BRENMOD_API GUID IID_QORISpecMemento;
 
-// Captures and restores the state of a specification object.
+// Captures and restores the state of a modelled object, such as a feature.
 class BRENMOD_API QORISpecMemento : public QORBaseUnknown {
   QOR_DECLARE_INTERFACE(QORISpecMemento)
 

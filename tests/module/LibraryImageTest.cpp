@@ -76,6 +76,9 @@ const std::regex& PublicSurface() {
       "|(vtable|typeinfo|typeinfo name) for QORI\\w+"
       "|QORI\\w+_var::__CastTo\\(IUnknown\\*\\)"
       "|ORVANTEC_VORTA_INTERNAL_Brenmod"
+      "|QORNewDimActivation::(~?QORNewDimActivation|NoV4ContCreation|IsNewDimActivated"
+      "|NoLdrLdcActivated|Slope|Depth|ActivateNewDim|DeactivatedNewDim)\\(\\)"
+      "|QORNewDimActivation::operator=\\(QORNewDimActivation const&\\)"
       // What a sanitizer's instrumentation adds beside an exported object.
       "|__odr_asan[._]\\w+");
   return surface;
@@ -111,6 +114,11 @@ TEST(LibraryImageTest, ExportsThePublicSurfaceAndNothingElse) {
     expect("vtable for " + name, true);
     expect("typeinfo for " + name, true);
   }
+  for (const char* member :
+       {"QORNewDimActivation()", "~QORNewDimActivation()",
+        "operator=(QORNewDimActivation const&)", "NoV4ContCreation()", "IsNewDimActivated()",
+        "NoLdrLdcActivated()", "Slope()", "Depth()", "ActivateNewDim()", "DeactivatedNewDim()"})
+    expect(std::string("QORNewDimActivation::") + member, true);
   expect("IID_QORIDftDittoVisuBase", false);
   expect("QORIDftDittoVisuBase::MetaObject()", false);
 }

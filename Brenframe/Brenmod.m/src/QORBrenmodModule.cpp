@@ -1,6 +1,7 @@
 #include "QORBrenmodModule.h"
 
 #include "BrenmodExport.h"
+#include "QORLoadOrder.h"
 #include "QOROMModule.h"
 
 #include <new>
@@ -35,11 +36,13 @@ __attribute__((section("zukom"), used)) const QOROMRegistrationFunction kRegistr
 // place: it is never destroyed, and the module registers no exit-time action.
 alignas(QOROMModule) unsigned char moduleStorage[sizeof(QOROMModule)];
 
-// The descriptor is a temporary that lives for this one expression.
-[[maybe_unused]] const bool moduleConstructed =
+// The descriptor is a temporary that lives for this one expression. The
+// priority makes this the module's first initialiser (QORLoadOrder.h).
+[[maybe_unused]] const QORLoadTimeValue<bool> moduleConstructed QOR_LOAD_ORDER(
+    QOR_LOAD_ORDER_MODULE) = {
     (new (moduleStorage) QOROMModule(QOROMModuleInfo{&kRegistrationTable[0],
                                                      &kRegistrationTable[13]}),
-     true);
+     true)};
 
 }  // namespace
 
