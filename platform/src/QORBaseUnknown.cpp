@@ -26,7 +26,9 @@ QORBaseUnknown::~QORBaseUnknown() {
 HRESULT QORBaseUnknown::QueryInterface(const GUID& iid, void** object) {
   if (!object) return E_FAIL;
   *object = nullptr;
-  QORTrace::Enter(Operation::QueryInterface, this);
+  // A Fail fault makes the component not answer, as if it did not have `iid`.
+  if (QORTrace::Enter(Operation::QueryInterface, this) == QORTrace::Outcome::Fail)
+    return E_NOINTERFACE;
   if (implementation_) return implementation_->QueryInterface(iid, object);
 
   QORBaseUnknown* answer = nullptr;

@@ -79,6 +79,10 @@ const std::regex& PublicSurface() {
       "|QORNewDimActivation::(~?QORNewDimActivation|NoV4ContCreation|IsNewDimActivated"
       "|NoLdrLdcActivated|Slope|Depth|ActivateNewDim|DeactivatedNewDim)\\(\\)"
       "|QORNewDimActivation::operator=\\(QORNewDimActivation const&\\)"
+      "|QOR2DLLoadServices::(Get2DLAppliContFromCompound\\(QORIContainer\\*, QORIContainer\\*\\*\\)"
+      "|Get2DLContFromApplicativeContext\\(QORBaseUnknown\\*, QORIContainer\\*\\*\\)"
+      "|Is2DLContLoaded\\(QORBaseUnknown\\*\\)"
+      "|operator=\\(QOR2DLLoadServices const&\\)|operator=\\(QOR2DLLoadServices&&\\))"
       // What a sanitizer's instrumentation adds beside an exported object.
       "|__odr_asan[._]\\w+");
   return surface;
@@ -119,6 +123,10 @@ TEST(LibraryImageTest, ExportsThePublicSurfaceAndNothingElse) {
         "operator=(QORNewDimActivation const&)", "NoV4ContCreation()", "IsNewDimActivated()",
         "NoLdrLdcActivated()", "Slope()", "Depth()", "ActivateNewDim()", "DeactivatedNewDim()"})
     expect(std::string("QORNewDimActivation::") + member, true);
+  for (const char* member : {"Get2DLAppliContFromCompound(QORIContainer*, QORIContainer**)",
+                             "Get2DLContFromApplicativeContext(QORBaseUnknown*, QORIContainer**)",
+                             "Is2DLContLoaded(QORBaseUnknown*)"})
+    expect(std::string("QOR2DLLoadServices::") + member, true);
   expect("IID_QORIDftDittoVisuBase", false);
   expect("QORIDftDittoVisuBase::MetaObject()", false);
 }

@@ -27,7 +27,7 @@ enum class Operation {
   QueryMetaObject,   // injectable
   GetEnv,            // logged; injectable
   SysLogAbend,       // logged
-  QueryInterface,    // injectable: QueryInterface by identifier
+  QueryInterface,    // injectable: QueryInterface by identifier (Raise, or Fail: E_NOINTERFACE)
   AddRef,            // injectable
   GetImpl,           // injectable
   GetMetaObject,     // injectable

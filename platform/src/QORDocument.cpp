@@ -1,0 +1,47 @@
+#include "QORDocument.h"
+
+#include "QORDocumentInterfaces.h"
+
+QORDocument::QORDocument() { QOREnsureDocumentInterfaces(); }
+
+QORDocument::~QORDocument() {
+  for (auto component = components_.rbegin(); component != components_.rend(); ++component)
+    (*component)->Release();
+}
+
+template <class Component, class... Arguments>
+Component* QORDocument::Make(Arguments... arguments) {
+  components_.reserve(components_.size() + 1);  // so that adopting cannot fail
+  auto* component = new Component(arguments...);
+  components_.push_back(component);
+  return component;
+}
+
+QORModelContainer* QORDocument::NewContainer(const char* className, unsigned answers) {
+  return Make<QORModelContainer>(className, answers);
+}
+
+QORModelContainer* QORDocument::NewMember(QORModelContainer& compound, const char* className,
+                                          unsigned answers) {
+  QORModelContainer* member = NewContainer(className, answers);
+  compound.AddMember(member);
+  member->SetParent(&compound);
+  return member;
+}
+
+QORModelFeature* QORDocument::NewFeature(QORModelContainer* owner, const char* className) {
+  QORModelFeature* feature = Make<QORModelFeature>(static_cast<QORBaseUnknown*>(owner), className);
+  if (owner) owner->AddMember(feature);
+  return feature;
+}
+
+QORModelObject* QORDocument::NewObject(const char* className) {
+  return Make<QORModelObject>(className);
+}
+
+std::vector<ULONG> QORDocument::RefCounts() const {
+  std::vector<ULONG> counts;
+  counts.reserve(components_.size());
+  for (const QORBaseUnknown* component : components_) counts.push_back(component->GetRefCount());
+  return counts;
+}

@@ -1,0 +1,67 @@
+#ifndef LoadServicesCases_h
+#define LoadServicesCases_h
+
+// The situations that the tests of QOR2DLLoadServices run, as one table:
+// what each one sets up, which service it calls, and what must come out.
+
+#include "QORDocument.h"
+#include "QORIContainer.h"
+#include "QORLayoutScene.h"
+#include "QORResult.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// A small document: the layout scene (compound container with a part
+// container and the 2D-layout container as members, a feature in the part
+// container), which each case changes or adds to.
+struct Situation {
+  Situation();
+
+  QORDocument document;
+  QORLayoutScene scene;
+  // The container that an S_OK hands out: the scene's 2D-layout container
+  // unless the case says otherwise.
+  QORIContainer* expected;
+};
+
+enum class Service {
+  Compound,            // Get2DLAppliContFromCompound(argument, &out)
+  CompoundWithoutOut,  // Get2DLAppliContFromCompound(argument, nullptr)
+  Context,             // Get2DLContFromApplicativeContext(argument, &out)
+  ContextWithoutOut,   // Get2DLContFromApplicativeContext(argument, nullptr)
+  LoadState,           // Is2DLContLoaded(argument)
+};
+
+// What the out-parameter holds afterwards.
+enum class Out {
+  Untouched,  // the caller's value (also: no out-parameter given)
+  Null,
+  Expected,  // Situation::expected, with one reference for the caller
+};
+
+struct Case {
+  const char* name;
+  Service service;
+  // Sets the situation up and gives the service's first argument.
+  QORBaseUnknown* (*arrange)(Situation&);
+  HRESULT result;
+  const char* report;  // the exact report line, or null for none
+  Out out;
+};
+
+const std::vector<Case>& LoadServicesCases();
+
+// Names the case in test output.
+inline void PrintTo(const Case& c, std::ostream* stream) { *stream << c.name; }
+
+// What the caller's out-parameter holds before the call: an address that is
+// never dereferenced.
+QORIContainer* Sentinel();
+
+// Calls the case's service on `argument`, with `out` as out-parameter where
+// the service takes one.
+HRESULT CallService(Service service, QORBaseUnknown* argument, QORIContainer** out);
+
+#endif

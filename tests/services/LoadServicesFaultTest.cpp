@@ -1,0 +1,90 @@
+// The fault sweep: every platform call that a case makes is made to raise,
+// one at a time; the exception reaches the caller, every reference count is
+// what it was and the out-parameter is untouched.
+
+#include "CapturedStdout.h"
+#include "LoadServicesCases.h"
+#include "QORPlatformTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using QORTesting::Operation;
+
+// The platform operations on the services' paths.
+constexpr Operation kOperations[] = {
+    Operation::ListMembers,
+    Operation::ContainerClassName,
+    Operation::GetOwningContainer,
+    Operation::GetParent,
+    Operation::IsLoaded,
+    Operation::IsClipSource,
+    Operation::QueryInterface,
+    Operation::AddRef,
+    Operation::GetImpl,
+    Operation::GetMetaObject,
+    Operation::QueryMetaObject,
+};
+
+// How often the case calls `operation`, run clean on a situation of its own.
+long CallsOf(const Case& c, Operation operation) {
+  Situation s;
+  QORBaseUnknown* const argument = c.arrange(s);
+  QORIContainer* out = Sentinel();
+  const long before = QORTesting::CallCount(operation);
+  CapturedStdout capture;  // the reports are the case table's to test
+  CallService(c.service, argument, &out);
+  capture.Stop();
+  const long calls = QORTesting::CallCount(operation) - before;
+  if (c.out == Out::Expected && out) out->Release();
+  return calls;
+}
+
+class LoadServicesFaults : public testing::TestWithParam<Case> {};
+
+TEST_P(LoadServicesFaults, EveryPlatformCallThatRaisesReachesTheCallerWithNothingHeld) {
+  const Case& c = GetParam();
+  long injected = 0;
+  for (const Operation operation : kOperations) {
+    const long calls = CallsOf(c, operation);
+    injected += calls;
+    for (long nth = 1; nth <= calls; ++nth) {
+      SCOPED_TRACE(std::string(QORTesting::OperationName(operation)) + " call " +
+                   std::to_string(nth) + " of " + std::to_string(calls));
+      Situation s;
+      QORBaseUnknown* const argument = c.arrange(s);
+      const std::vector<ULONG> before = s.document.RefCounts();
+      QORIContainer* out = Sentinel();
+
+      QORTesting::InjectFault(operation, nth);
+      bool raised = false;
+      CapturedStdout capture;
+      try {
+        CallService(c.service, argument, &out);
+      } catch (const QORTesting::InjectedFault& fault) {
+        raised = fault.operation() == operation;
+      }
+      capture.Stop();
+      QORTesting::ClearFaults();
+
+      EXPECT_TRUE(raised);
+      EXPECT_EQ(out, Sentinel());
+      EXPECT_EQ(s.document.RefCounts(), before);
+    }
+  }
+  // Only the null-argument checks come before any platform call.
+  if (c.out != Out::Untouched || SUCCEEDED(c.result)) {
+    EXPECT_GT(injected, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadServicesFaults, testing::ValuesIn(LoadServicesCases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The case table over a small document: result, report line, out-parameter
+// and the reference count of every component.
+
+#include "CapturedStdout.h"
+#include "LoadServicesCases.h"
+#include "QOR2DLLoadServices.h"
+#include "QORPlatformTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class LoadServicesCase : public testing::TestWithParam<Case> {};
+
+TEST_P(LoadServicesCase, GivesItsResultReportAndReferences) {
+  const Case& c = GetParam();
+  Situation s;
+  QORBaseUnknown* const argument = c.arrange(s);
+  const std::vector<ULONG> before = s.document.RefCounts();
+
+  QORIContainer* out = Sentinel();
+  CapturedStdout capture;
+  const HRESULT result = CallService(c.service, argument, &out);
+  const std::string output = capture.Stop();
+
+  EXPECT_EQ(result, c.result);
+  EXPECT_EQ(output, c.report ? c.report : "");
+  switch (c.out) {
+    case Out::Untouched:
+      EXPECT_EQ(out, Sentinel());
+      break;
+    case Out::Null:
+      EXPECT_EQ(out, nullptr);
+      break;
+    case Out::Expected:
+      EXPECT_EQ(out, s.expected);
+      break;
+  }
+
+  // Every count as before, but the container handed out: one more, the caller's.
+  const std::vector<QORBaseUnknown*>& components = s.document.Components();
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const bool handedOut = c.out == Out::Expected && components[i] == s.expected;
+    EXPECT_EQ(components[i]->GetRefCount(), before[i] + (handedOut ? 1 : 0))
+        << "component " << i << " (" << components[i]->IsA() << ")";
+  }
+  if (c.out == Out::Expected && out) out->Release();
+  EXPECT_EQ(s.document.RefCounts(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadServicesCase, testing::ValuesIn(LoadServicesCases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Step 6 of the load state: an owning container that is missing is reached
+// through its handle, and the null-handle error leaves the service.
+TEST(LoadServices, LoadStateWithoutOwningContainerRaisesTheNullHandleError) {
+  Situation s;
+  s.scene.feature->SetOwner(nullptr);
+  const std::vector<ULONG> before = s.document.RefCounts();
+  CapturedStdout capture;
+  EXPECT_THROW(QOR2DLLoadServices::Is2DLContLoaded(s.scene.feature), QORNullHandleError);
+  EXPECT_EQ(capture.Stop(), "");
+  EXPECT_EQ(s.document.RefCounts(), before);
+}
+
+// The class match alone makes S_OK: a qualifying member that does not answer
+// the QORIContainer cast (the platform's third QueryInterface here, after
+// the compound's handle and the listing's) leaves a null out-parameter.
+TEST(LoadServices, ClassMatchAloneGivesSuccessWhateverTheCastGives) {
+  QORDocument document;
+  QORModelContainer* compound = document.NewContainer("QORCompoundCont");
+  document.NewMember(*compound, "QOR2DLCont");
+  const std::vector<ULONG> before = document.RefCounts();
+
+  QORIContainer* out = Sentinel();
+  QORTesting::InjectFault(QORTesting::Operation::QueryInterface, 3, QORTesting::FaultKind::Fail);
+  const long queries = QORTesting::CallCount(QORTesting::Operation::QueryInterface);
+  const HRESULT result = QOR2DLLoadServices::Get2DLAppliContFromCompound(compound, &out);
+  QORTesting::ClearFaults();
+
+  EXPECT_EQ(QORTesting::CallCount(QORTesting::Operation::QueryInterface) - queries, 3);
+  EXPECT_EQ(result, S_OK);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(document.RefCounts(), before);
+}
+
+// The exported class holds no data; its assignments copy nothing.
+TEST(LoadServices, AssignmentsReturnTheObjectItself) {
+  QOR2DLLoadServices services;
+  QOR2DLLoadServices other;
+  EXPECT_EQ(&(services = other), &services);
+  EXPECT_EQ(&(services = QOR2DLLoadServices()), &services);
+}
+
+}  // namespace
