@@ -1,0 +1,129 @@
+// The development-stage flag: computed from "QORDevelopmentStage" by the
+// first report of a process, and never again. Each case runs in a process of
+// its own.
+
+#include "CapturedStdout.h"
+#include "ChildProcess.h"
+#include "QORAssertionReport.h"
+
+#include "QORPlatformTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string kLine =
+    ">> ASSERTION FAILED ON POINTER : NULL handler [File: "
+    "Brenframe/Brenmod.m/src/QOR2DLLoadServices.cpp:  92].<<\n";
+
+// A file name of this test's own under the temporary folder.
+std::string TemporaryPath(const std::string& name) {
+  const char* folder = std::getenv("TMPDIR");
+  return std::string(folder && *folder ? folder : "/tmp") + "/brenframe-" + name + "-" +
+         std::to_string(getpid());
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+struct StageCase {
+  const char* name;
+  std::optional<std::string> value;
+  bool logged;
+};
+
+TEST(ReportStageTest, OnlyExactlyTrueSendsTheLineToTheAbnormalEndLog) {
+  const StageCase cases[] = {
+      {"unset", std::nullopt, false}, {"empty", "", false},         {"lower case", "true", false},
+      {"capitalised", "True", false}, {"one", "1", false},          {"blank after", "TRUE ", false},
+      {"digit after", "TRUE1", false}, {"blank before", " TRUE", false}, {"exact", "TRUE", true},
+  };
+  const std::string log = TemporaryPath("abend");
+  for (const StageCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::remove(log.c_str());
+    const ChildResult child = RunChild({REPORT_HOST_PATH, "report"},
+                                       {{"QORDevelopmentStage", test.value}, {"QOR_ABEND_LOG", log}});
+    EXPECT_EQ(child.exitCode, 0) << child.err;
+    EXPECT_EQ(child.out, kLine);
+    EXPECT_EQ(Contents(log), test.logged ? kLine : "");
+  }
+  std::remove(log.c_str());
+}
+
+TEST(ReportStageTest, StandardOutputComesFirstThenTheSameBytesInTheLog) {
+  // Both go to one pipe: the log is opened as the child's standard output.
+  const ChildResult child = RunChild({REPORT_HOST_PATH, "report", "report"},
+                                     {{"QORDevelopmentStage", std::string("TRUE")},
+                                      {"QOR_ABEND_LOG", std::string("/dev/stdout")}});
+  EXPECT_EQ(child.exitCode, 0) << child.err;
+  EXPECT_EQ(child.out, kLine + kLine + kLine + kLine);
+}
+
+TEST(ReportStageTest, ChangingTheVariableAfterTheFirstReportChangesNothing) {
+  const std::string log = TemporaryPath("abend-later");
+  std::remove(log.c_str());
+  const ChildResult child =
+      RunChild({REPORT_HOST_PATH, "report", "setenv", "QORDevelopmentStage", "TRUE", "report"},
+               {{"QORDevelopmentStage", std::nullopt}, {"QOR_ABEND_LOG", log}});
+  EXPECT_EQ(child.exitCode, 0) << child.err;
+  EXPECT_EQ(child.out, kLine + kLine);
+  EXPECT_EQ(Contents(log), "");
+  std::remove(log.c_str());
+}
+
+// Many threads make the first reports of this process at once.
+TEST(ReportStageTest, ConcurrentFirstReportsComputeTheFlagOnce) {
+  const std::string log = TemporaryPath("abend-threads");
+  std::remove(log.c_str());
+  setenv("QORDevelopmentStage", "TRUE", 1);
+  setenv("QOR_ABEND_LOG", log.c_str(), 1);
+
+  constexpr int kThreads = 8;
+  constexpr int kReportsEach = 25;
+  std::atomic<int> waiting{kThreads};
+  CapturedStdout capture;
+  {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&waiting, t] {
+        waiting.fetch_sub(1);
+        while (waiting.load() > 0) std::this_thread::yield();
+        for (int i = 0; i < kReportsEach; ++i)
+          ReportAssertionFailure("ON POINTER ", "thread", t * 1000 + i, "NULL handler");
+      });
+    for (std::thread& thread : threads) thread.join();
+  }
+  const std::string out = capture.Stop();
+
+  EXPECT_EQ(QORTesting::CallCount(QORTesting::Operation::GetEnv), 1);
+  const std::regex whole(">> ASSERTION FAILED ON POINTER : NULL handler \\[File: thread: *\\d+\\]\\.<<");
+  for (const std::string& text : {out, Contents(log)}) {
+    std::istringstream lines(text);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+      EXPECT_TRUE(std::regex_match(line, whole)) << line;
+    // Every thread saw the flag set: each of its lines reached the log.
+    EXPECT_EQ(count, kThreads * kReportsEach);
+  }
+  std::remove(log.c_str());
+}
+
+}  // namespace

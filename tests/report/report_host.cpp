@@ -1,0 +1,33 @@
+// Makes assertion reports in a process of its own, so that the
+// development-stage flag is computed afresh from this process's environment.
+//
+//   report_host STEP...
+//
+//   report          reports kind "ON POINTER ", message "NULL handler", line 92
+//   setenv NAME V   sets NAME in the process environment
+//
+// Standard output is unbuffered, so that each line reaches it at the moment
+// of its write, in order with whatever the abnormal-end log writes.
+
+#include "QORAssertionReport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "report") == 0) {
+      ReportAssertionFailure("ON POINTER ", "Brenframe/Brenmod.m/src/QOR2DLLoadServices.cpp", 92,
+                             "NULL handler");
+    } else if (std::strcmp(argv[i], "setenv") == 0 && i + 2 < argc) {
+      setenv(argv[i + 1], argv[i + 2], 1);
+      i += 2;
+    } else {
+      std::fprintf(stderr, "report_host: unknown step %s\n", argv[i]);
+      return 2;
+    }
+  }
+  return 0;
+}
