@@ -1,0 +1,402 @@
+// qor-inspect run as users run it: the built tool, in a process of its own,
+// on the built module and on fixture libraries, its output read back.
+
+#include "ChildProcess.h"
+#include "InterfaceTable.h"
+#include "JsonDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kTool = QOR_INSPECT_PATH;
+const std::string kFixtures = FIXTURE_MODULE_DIR;
+const std::string kBuildLibraries = fs::path(BUILD_LIBRARY_DIR).lexically_normal().string();
+const std::string kBrenmodFile = kBuildLibraries + "/libBrenmod.so";
+const std::string kSampleFile = kFixtures + "/libInspectSample.so";
+const std::string kSampleIdentifier = "5A3B1C00-1111-4222-8333-444455556601";
+
+const std::vector<std::string> kBindingKeys = {
+    "interface", "identifier", "framework", "parent", "kind", "kindName", "dictionaryBinds"};
+const std::vector<std::string> kSwitchQueries = {"NoV4ContCreation", "IsNewDimActivated",
+                                                 "NoLdrLdcActivated", "Slope", "Depth"};
+
+// Every run starts without the tool's own settings, whatever the test
+// runner's environment holds; `changes` come on top.
+ChildResult Inspect(std::vector<std::string> arguments, EnvironmentChanges changes = {}) {
+  for (const char* name : {"QOR_MODULE_PATH", "QORDevelopmentStage"})
+    changes.emplace(name, std::nullopt);
+  arguments.insert(arguments.begin(), kTool);
+  return RunChild(arguments, changes);
+}
+
+JsonValue InspectJson(std::vector<std::string> arguments, EnvironmentChanges changes = {}) {
+  arguments.insert(arguments.begin(), "--json");
+  const ChildResult result = Inspect(arguments, changes);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  return ParseJson(result.out);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream stream(line);
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
+// True when the lines hold rows with these words, in this order.
+::testing::AssertionResult HasRowsInOrder(const std::vector<std::string>& lines,
+                                          const std::vector<std::vector<std::string>>& rows) {
+  std::size_t next = 0;
+  for (const std::string& line : lines)
+    if (next < rows.size() && Words(line) == rows[next]) ++next;
+  if (next == rows.size()) return ::testing::AssertionSuccess();
+  std::string missing;
+  for (const std::string& word : rows[next]) missing += word + " ";
+  return ::testing::AssertionFailure() << "no row \"" << missing << "\" in order";
+}
+
+void ExpectBinding(const JsonValue& binding, const char* name, const std::string& identifier,
+                   const char* framework, const char* parent, int kind, const char* kindName,
+                   bool dictionaryBinds) {
+  EXPECT_EQ(binding.Keys(), kBindingKeys);
+  EXPECT_EQ(binding["interface"].String(), name);
+  EXPECT_EQ(binding["identifier"].String(), identifier);
+  if (framework)
+    EXPECT_EQ(binding["framework"].String(), framework);
+  else
+    EXPECT_TRUE(binding["framework"].IsNull());
+  if (parent)
+    EXPECT_EQ(binding["parent"].String(), parent);
+  else
+    EXPECT_TRUE(binding["parent"].IsNull());
+  EXPECT_EQ(binding["kind"].Integer(), kind);
+  EXPECT_EQ(binding["kindName"].String(), kindName);
+  EXPECT_EQ(binding["dictionaryBinds"].Bool(), dictionaryBinds);
+}
+
+// The whole of Brenmod's report: its file, marker and the twelve interfaces
+// in table order, each field by field.
+void ExpectBrenmodModule(const JsonValue& module) {
+  EXPECT_EQ(module.Keys(),
+            (std::vector<std::string>{"name", "file", "marker", "tables", "switches"}));
+  EXPECT_EQ(module["name"].String(), "Brenmod");
+  EXPECT_EQ(module["file"].String(), kBrenmodFile);
+  EXPECT_TRUE(fs::equivalent(module["file"].String(), BRENMOD_LIBRARY_PATH));
+  EXPECT_EQ(module["marker"]["symbol"].String(), "ORVANTEC_VORTA_INTERNAL_Brenmod");
+  EXPECT_EQ(module["marker"]["answer"].Integer(), 1);
+  EXPECT_EQ(module["switches"].Keys(), kSwitchQueries);
+
+  ASSERT_EQ(module["tables"].Size(), 1u);
+  const JsonValue& table = module["tables"][0];
+  EXPECT_EQ(table["size"].Integer(), 14);
+  const JsonValue& entries = table["entries"];
+  ASSERT_EQ(entries.Size(), 12u);
+  for (std::size_t i = 0; i < 12; ++i) {
+    const InterfaceFacts& expected = kInterfaceTable[i];
+    SCOPED_TRACE(expected.name);
+    const JsonValue& entry = entries[i];
+    EXPECT_EQ(entry.Keys(), (std::vector<std::string>{"index", "returnsModule", "bindings"}));
+    EXPECT_EQ(entry["index"].Integer(), static_cast<long long>(i + 1));
+    EXPECT_TRUE(entry["returnsModule"].Bool());
+    ASSERT_EQ(entry["bindings"].Size(), 1u);
+    ExpectBinding(entry["bindings"][0], expected.name, expected.identifier, "Brenframe",
+                  "QORBaseUnknown", 8, "interface", true);
+  }
+}
+
+TEST(InspectBrenmodTest, JsonReportListsTheTwelveInterfacesInTableOrder) {
+  const JsonValue report = InspectJson({"Brenmod"});
+  EXPECT_EQ(report.Keys(), (std::vector<std::string>{"format", "modules", "developmentStage"}));
+  EXPECT_EQ(report["format"].Integer(), 1);
+  ASSERT_EQ(report["modules"].Size(), 1u);
+  ExpectBrenmodModule(report["modules"][0]);
+}
+
+TEST(InspectBrenmodTest, TextReportShowsTheSameTableInColumns) {
+  const ChildResult result = Inspect({"Brenmod"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_GE(lines.size(), 18u) << result.out;
+  EXPECT_EQ(lines[0], "Brenmod");
+  EXPECT_EQ(lines[1], "  file:   " + kBrenmodFile);
+  EXPECT_EQ(lines[2], "  marker: ORVANTEC_VORTA_INTERNAL_Brenmod answers 1");
+  EXPECT_EQ(lines[3], "  registration table: 14 entries, 12 registration functions");
+  EXPECT_EQ(Words(lines[4]), (std::vector<std::string>{"entry", "interface", "identifier",
+                                                       "framework", "parent", "kind", "bound"}));
+  for (std::size_t i = 0; i < 12; ++i) {
+    const InterfaceFacts& expected = kInterfaceTable[i];
+    EXPECT_EQ(Words(lines[5 + i]),
+              (std::vector<std::string>{std::to_string(i + 1), expected.name, expected.identifier,
+                                        "Brenframe", "QORBaseUnknown", "8", "(interface)", "yes"}));
+  }
+  EXPECT_EQ(lines[17].rfind("  switches:", 0), 0u) << lines[17];
+  EXPECT_EQ(lines.back().rfind("development stage: off", 0), 0u) << lines.back();
+}
+
+// The switches are captured when the module is loaded: a fresh tool process
+// per environment. Skipped while the module offers no switch query.
+TEST(InspectBrenmodTest, SwitchesAnswerFromTheEnvironmentAtLoad) {
+  const EnvironmentChanges none = {
+      {"QOR_NOV4CONT", std::nullopt},     {"QOR_NEWDIM", std::nullopt},
+      {"QOR_NEW_PLUS_OLD", std::nullopt}, {"DIM_NO_LDRLDC", std::nullopt},
+      {"QOR_DIM_SLOPE", std::nullopt},    {"QOR_DIM_DEPTH", std::nullopt}};
+  if (InspectJson({"Brenmod"}, none)["modules"][0]["switches"]["IsNewDimActivated"].IsNull())
+    GTEST_SKIP() << "Brenmod offers no switch queries";
+
+  struct Case {
+    EnvironmentChanges set;
+    std::vector<long long> answers;  // in the order of kSwitchQueries
+  };
+  const Case cases[] = {
+      {{}, {0, 0, 0, 0, 0}},
+      // Presence counts, never the text.
+      {{{"QOR_NOV4CONT", "0"}, {"QOR_NEWDIM", "0"}, {"QOR_DIM_SLOPE", "no"}}, {1, 1, 0, 1, 0}},
+      {{{"QOR_NEW_PLUS_OLD", "1"}, {"DIM_NO_LDRLDC", "1"}, {"QOR_DIM_DEPTH", "1"}},
+       {0, 3, 1, 0, 1}},
+      {{{"QOR_NEW_PLUS_OLD", "1"}, {"QOR_NEWDIM", "1"}}, {0, 3, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    EnvironmentChanges environment = c.set;
+    environment.insert(none.begin(), none.end());
+    const JsonValue switches = InspectJson({"Brenmod"}, environment)["modules"][0]["switches"];
+    for (std::size_t i = 0; i < kSwitchQueries.size(); ++i)
+      EXPECT_EQ(switches[kSwitchQueries[i]].Integer(), c.answers[i]) << kSwitchQueries[i];
+  }
+}
+
+TEST(InspectSampleTest, JsonReportShowsGapsRefusedBindingsAndMissingSwitches) {
+  const JsonValue report = InspectJson({"--file", kSampleFile, "Brenmod"});
+  ASSERT_EQ(report["modules"].Size(), 2u);
+  const JsonValue& sample = report["modules"][0];
+  EXPECT_EQ(sample["name"].String(), "InspectSample");
+  EXPECT_EQ(sample["file"].String(), kSampleFile);
+  EXPECT_EQ(sample["marker"]["symbol"].String(), "ORVANTEC_VORTA_INTERNAL_InspectSample");
+
+  // Only the sample's own table: Brenmod's, loaded in the same process, is not in it.
+  ASSERT_EQ(sample["tables"].Size(), 1u);
+  const JsonValue& table = sample["tables"][0];
+  EXPECT_EQ(table["size"].Integer(), 6);
+  const JsonValue& entries = table["entries"];
+  ASSERT_EQ(entries.Size(), 3u);
+
+  EXPECT_EQ(entries[0]["index"].Integer(), 1);
+  EXPECT_TRUE(entries[0]["returnsModule"].Bool());
+  ASSERT_EQ(entries[0]["bindings"].Size(), 1u);
+  ExpectBinding(entries[0]["bindings"][0], "QORISampleAccess", kSampleIdentifier, "SampleFrame",
+                "QORBaseUnknown", 8, "interface", true);
+
+  // Positions count the null entry in the middle of the table.
+  EXPECT_EQ(entries[1]["index"].Integer(), 3);
+  EXPECT_FALSE(entries[1]["returnsModule"].Bool());
+  EXPECT_EQ(entries[1]["bindings"].Size(), 0u);
+
+  EXPECT_EQ(entries[2]["index"].Integer(), 4);
+  EXPECT_TRUE(entries[2]["returnsModule"].Bool());
+  ASSERT_EQ(entries[2]["bindings"].Size(), 1u);
+  ExpectBinding(entries[2]["bindings"][0], "QORISampleRival", kSampleIdentifier, nullptr, nullptr,
+                1, "implementation", false);
+
+  const JsonValue& switches = sample["switches"];
+  EXPECT_EQ(switches.Keys(), kSwitchQueries);
+  EXPECT_EQ(switches["NoV4ContCreation"].Integer(), 1);
+  EXPECT_EQ(switches["IsNewDimActivated"].Integer(), 3);
+  EXPECT_EQ(switches["NoLdrLdcActivated"].Integer(), 0);
+  EXPECT_EQ(switches["Slope"].Integer(), 7);
+  EXPECT_TRUE(switches["Depth"].IsNull());
+
+  ExpectBrenmodModule(report["modules"][1]);
+}
+
+TEST(InspectSampleTest, TextReportMarksWhatIsMissingOrRefused) {
+  const ChildResult result = Inspect({"--file", kSampleFile});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(HasRowsInOrder(
+      Lines(result.out),
+      {{"InspectSample"},
+       {"registration", "table:", "6", "entries,", "3", "registration", "functions"},
+       {"1", "QORISampleAccess", kSampleIdentifier, "SampleFrame", "QORBaseUnknown", "8",
+        "(interface)", "yes"},
+       {"3", "(binds", "nothing)"},
+       {"4", "QORISampleRival", kSampleIdentifier, "-", "-", "1", "(implementation)", "no"},
+       {"entry", "3", "returned", "an", "object", "other", "than", "its", "module's"},
+       {"switches:"},
+       {"NoV4ContCreation", "1"},
+       {"IsNewDimActivated", "3"},
+       {"NoLdrLdcActivated", "0"},
+       {"Slope", "7"},
+       {"Depth", "not", "offered"}}))
+      << result.out;
+}
+
+TEST(InspectSearchTest, NamesResolveOnTheOptionThenTheVariableThenTheBuildFolder) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    EnvironmentChanges environment;
+    int exitCode;
+    std::string fileOrError;  // the file loaded, or a part of the error line
+  };
+  const Case cases[] = {
+      {"the variable", {"InspectSample"}, {{"QOR_MODULE_PATH", kFixtures}}, 0, kSampleFile},
+      {"empty items skipped",
+       {"InspectSample"},
+       {{"QOR_MODULE_PATH", "::/nonexistent:" + kFixtures + ":"}},
+       0,
+       kSampleFile},
+      {"the option over the variable",
+       {"--module-path=/nonexistent:" + kFixtures, "InspectSample"},
+       {{"QOR_MODULE_PATH", kBuildLibraries}},
+       0,
+       kSampleFile},
+      {"the option hides the variable's folders",
+       {"--module-path", kBuildLibraries, "InspectSample"},
+       {{"QOR_MODULE_PATH", kFixtures}},
+       3,
+       "module 'InspectSample' not found: no libInspectSample.so in " + kBuildLibraries},
+      {"the build folder by default", {"Brenmod"}, {}, 0, kBrenmodFile},
+      {"an empty variable is the default", {"Brenmod"}, {{"QOR_MODULE_PATH", ""}}, 0, kBrenmodFile},
+      {"the default holds no fixture",
+       {"InspectSample"},
+       {},
+       3,
+       "no libInspectSample.so in " + kBuildLibraries},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), "--json");
+    const ChildResult result = Inspect(arguments, c.environment);
+    ASSERT_EQ(result.exitCode, c.exitCode) << result.err;
+    if (c.exitCode == 0)
+      EXPECT_EQ(ParseJson(result.out)["modules"][0]["file"].String(), c.fileOrError);
+    else
+      EXPECT_NE(result.err.find(c.fileOrError), std::string::npos) << result.err;
+  }
+}
+
+TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string message;  // a part of the line
+  };
+  const Case cases[] = {
+      {{"NoSuchModule"},
+       3,
+       "module 'NoSuchModule' not found: no libNoSuchModule.so in " + kBuildLibraries},
+      // Nothing is written for the modules that came before the failing one.
+      {{"Brenmod", "NoSuchModule"}, 3, "module 'NoSuchModule' not found"},
+      {{"--file", kFixtures + "/libAbsent.so"}, 3, "no file " + kFixtures + "/libAbsent.so"},
+      // The loader's own message, which names the file.
+      {{"--file", kFixtures + "/libNotALibrary.so"},
+       4,
+       "not loadable: " + kFixtures + "/libNotALibrary.so: invalid ELF header"},
+      {{"--file", kFixtures + "/libNoMarker.so"},
+       5,
+       kFixtures + "/libNoMarker.so is not a module of this platform: it exports no function "
+                   "ORVANTEC_VORTA_INTERNAL_NoMarker"},
+      // An object under the marker's name is not called.
+      {{"--file", kFixtures + "/libDataMarker.so"},
+       5,
+       "exports no function ORVANTEC_VORTA_INTERNAL_DataMarker"},
+      {{"--file", kFixtures + "/libWrongMarker.so"},
+       5,
+       "ORVANTEC_VORTA_INTERNAL_WrongMarker answers 0, not 1"},
+      {{"--frobnicate", "Brenmod"}, 2, "unknown option '--frobnicate'"},
+      {{"--json"}, 2, "no module given"},
+      {{"--module-path"}, 2, "option --module-path needs a value"},
+      {{"--file="}, 2, "option --file needs a file"},
+      // A name cannot leave the search path.
+      {{"../lib/Brenmod"}, 2, "'../lib/Brenmod' is not a module name"},
+      {{"--module-path", kFixtures, ".."}, 2, "'..' is not a module name"},
+      {{"--", "-x/y"}, 2, "'-x/y' is not a module name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    const ChildResult result = Inspect(c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("qor-inspect: ", 0), 0u) << result.err;
+    EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+}
+
+TEST(InspectErrorTest, AReportThatCannotBeWrittenFails) {
+  const ChildResult result = RunChild({"/bin/sh", "-c", "exec \"$0\" Brenmod >/dev/full", kTool});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("qor-inspect: cannot write the report"), std::string::npos)
+      << result.err;
+}
+
+TEST(InspectEnvironmentTest, DevelopmentStageIsOnOnlyForExactlyTRUE) {
+  const std::pair<std::optional<std::string>, bool> cases[] = {
+      {std::nullopt, false}, {"TRUE", true}, {"true", false}, {"TRUE ", false}, {"", false}};
+  for (const auto& [value, on] : cases) {
+    SCOPED_TRACE(value.value_or("(unset)"));
+    // Set after the clean start, which would otherwise remove it.
+    EnvironmentChanges environment;
+    environment.emplace("QORDevelopmentStage", value);
+    const JsonValue stage = InspectJson({"Brenmod"}, environment)["developmentStage"];
+    EXPECT_EQ(stage["on"].Bool(), on);
+    EXPECT_EQ(stage["source"].String(), "environment");
+  }
+}
+
+// A file name may hold any byte but '/' and NUL; the report stays one valid
+// document and the error one line.
+TEST(InspectFileTest, FileNamesOfAnyBytesStayValidJsonAndOneLineErrors) {
+  const fs::path folder = fs::path(testing::TempDir()) /
+                          "inspect \"quoted\" back\\slash\nnew\tline\x01 \xff caf\xc3\xa9";
+  fs::create_directories(folder);
+  const fs::path copy = folder / "libBrenmod.so";
+  fs::copy_file(BRENMOD_LIBRARY_PATH, copy, fs::copy_options::overwrite_existing);
+
+  std::string expected = fs::absolute(copy).lexically_normal().string();
+  expected.replace(expected.find('\xff'), 1, "\xef\xbf\xbd");  // U+FFFD
+  const JsonValue report = InspectJson({"--file", copy.string()});
+  EXPECT_EQ(report["modules"][0]["file"].String(), expected);
+  EXPECT_EQ(report["modules"][0]["tables"][0]["entries"].Size(), 12u);
+
+  const ChildResult missing = Inspect({"--file", (folder / "libAbsent.so").string()});
+  EXPECT_EQ(missing.exitCode, 3);
+  EXPECT_EQ(Lines(missing.err).size(), 1u) << missing.err;
+  fs::remove_all(folder);
+}
+
+// Without a '/', the loader would look in its own folders instead of here.
+TEST(InspectFileTest, AFileWithoutAFolderIsOpenedInTheCurrentOne) {
+  const ChildResult result =
+      RunChild({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" --json --file libInspectSample.so",
+                kTool, kFixtures},
+               {{"QOR_MODULE_PATH", std::nullopt}});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(ParseJson(result.out)["modules"][0]["file"].String(), kSampleFile);
+}
+
+TEST(InspectUsageTest, HelpGoesToStandardOutput) {
+  const ChildResult result = Inspect({"--help"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out.rfind("usage: qor-inspect", 0), 0u) << result.out;
+  EXPECT_EQ(result.err, "");
+}
+
+}  // namespace

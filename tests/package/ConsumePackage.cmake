@@ -1,0 +1,67 @@
+# Installs the build at BUILD_DIR into a fresh prefix, builds the example at
+# EXAMPLE_DIR against it in a clean folder, runs the example's program, then
+# runs the installed qor-inspect on the installed module and on the example's.
+
+# Runs the command; stops the test when it fails. OUTPUT: what it wrote.
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "failed (${result}): ${ARGN}\n${out}${err}")
+  endif()
+  set(OUTPUT "${out}${err}" PARENT_SCOPE)
+endfunction()
+
+function(expect_in text wanted)
+  string(FIND "${text}" "${wanted}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "expected \"${wanted}\" in:\n${text}")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+set(prefix ${WORK_DIR}/prefix)
+set(build ${WORK_DIR}/build)
+
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+if(EXISTS ${prefix}/include/QORPlatform/QORPlatformTesting.h)
+  message(FATAL_ERROR "the platform's test control was installed")
+endif()
+
+run(${CMAKE_COMMAND} -S ${EXAMPLE_DIR} -B ${build} -G ${GENERATOR}
+  -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}
+  -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+  -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
+  -DCMAKE_PREFIX_PATH=${prefix})
+expect_in("${OUTPUT}" "Building against Brenframe ${PACKAGE_VERSION} from ${prefix}/")
+
+run(${CMAKE_COMMAND} --build ${build})
+if(OUTPUT MATCHES "warning:")
+  message(FATAL_ERROR "the example builds with warnings:\n${OUTPUT}")
+endif()
+
+run(${build}/other-module-demo)
+foreach(line
+    "QORIDrwPrintable bound in the dictionary: yes"
+    "QORIDrwPrintable_var: held"
+    "QORISpecMemento_var: empty"
+    "printing \"Front view\" on a QORBaseUnknown"
+    "Print: S_OK"
+    "QORPrintIfPrintable(sheet): S_OK"
+    "QORPrintIfPrintable(printer): E_NOINTERFACE"
+    "times printed: 2"
+    "references left on the sheet: 1")
+  expect_in("${OUTPUT}" "${line}\n")
+endforeach()
+
+# The installed tool looks for modules beside the installed platform.
+run(${prefix}/bin/qor-inspect --json Brenmod)
+string(JSON file GET "${OUTPUT}" modules 0 file)
+string(JSON entries LENGTH "${OUTPUT}" modules 0 tables 0 entries)
+if(NOT file STREQUAL "${prefix}/lib/libBrenmod.so" OR NOT entries EQUAL 12)
+  message(FATAL_ERROR "the installed tool found ${file} with ${entries} entries")
+endif()
+
+run(${prefix}/bin/qor-inspect --file ${build}/libOtherModule.so)
+expect_in("${OUTPUT}" "marker: ORVANTEC_VORTA_INTERNAL_OtherModule answers 1\n")
+expect_in("${OUTPUT}" "registration table: none")

@@ -1,0 +1,31 @@
+#ifndef InspectFailure_h
+#define InspectFailure_h
+
+#include <stdexcept>
+#include <string>
+
+// The tool's exit codes, one per cause, so that scripts can tell failures
+// apart without reading the message.
+enum class ExitCode : int {
+  Success = 0,
+  Failed = 1,              // the report could not be made or written
+  BadUsage = 2,            // unknown option, missing value, bad module name
+  ModuleNotFound = 3,      // no such file, or no such module on the search path
+  NotLoadable = 4,         // the dynamic loader refused the file
+  NotAModule = 5,          // loaded, but without the marker export answering 1
+  RegistrationFailed = 6,  // a registration entry raised an exception
+};
+
+// Ends the run: `what()` is the one line for standard error, without the
+// program name.
+class InspectFailure : public std::runtime_error {
+public:
+  InspectFailure(ExitCode code, const std::string& message)
+      : std::runtime_error(message), code_(code) {}
+  ExitCode Code() const { return code_; }
+
+private:
+  ExitCode code_;
+};
+
+#endif

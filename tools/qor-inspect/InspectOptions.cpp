@@ -1,0 +1,83 @@
+#include "InspectOptions.h"
+
+#include "InspectFailure.h"
+#include "ModuleSearch.h"
+
+#include <cstring>
+
+namespace {
+
+InspectFailure BadUsage(const std::string& message) {
+  return InspectFailure(ExitCode::BadUsage, message + " (try --help)");
+}
+
+// Matches "--name value" and "--name=value"; advances `index` past what it used.
+bool TakeValue(const char* option, int argc, const char* const* argv, int& index,
+               std::string& value) {
+  const char* argument = argv[index];
+  const std::size_t length = std::strlen(option);
+  if (std::strncmp(argument, option, length) != 0) return false;
+  if (argument[length] == '=') {
+    value = argument + length + 1;
+    return true;
+  }
+  if (argument[length] != '\0') return false;
+  if (index + 1 >= argc) throw BadUsage(std::string("option ") + option + " needs a value");
+  value = argv[++index];
+  return true;
+}
+
+void AddName(InspectOptions& options, const std::string& name) {
+  if (!IsValidModuleName(name))
+    throw BadUsage(
+        "'" + name +
+        "' is not a module name: names hold no '/' and no '..'; give a file with --file");
+  options.modules.push_back({ModuleRequest::Kind::Name, name});
+}
+
+}  // namespace
+
+InspectOptions ParseOptions(int argc, const char* const* argv) {
+  InspectOptions options;
+  bool optionsEnded = false;
+  for (int index = 1; index < argc; ++index) {
+    const std::string argument = argv[index];
+    std::string value;
+    if (optionsEnded || argument.empty() || argument[0] != '-') {
+      AddName(options, argument);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--json") {
+      options.json = true;
+    } else if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (TakeValue("--module-path", argc, argv, index, value)) {
+      options.modulePath = value;
+    } else if (TakeValue("--file", argc, argv, index, value)) {
+      if (value.empty()) throw BadUsage("option --file needs a file");
+      options.modules.push_back({ModuleRequest::Kind::File, value});
+    } else {
+      throw BadUsage("unknown option '" + argument + "'");
+    }
+  }
+  if (!options.help && options.modules.empty()) throw BadUsage("no module given");
+  return options;
+}
+
+const char* UsageText() {
+  return "usage: qor-inspect [--json] [--module-path DIRS] [--file FILE]... [MODULE]...\n"
+         "\n"
+         "Loads each module as the application does, runs its registration and\n"
+         "reports its marker, its registration table and its switches.\n"
+         "\n"
+         "  MODULE              a module name: lib<MODULE>.so is looked up on the search path\n"
+         "  --file FILE         a module file, opened as given\n"
+         "  --module-path DIRS  the search path, directories separated by ':'; without it,\n"
+         "                      QOR_MODULE_PATH, and when that is unset or empty, the folder\n"
+         "                      that the platform library was loaded from\n"
+         "  --json              one JSON document instead of text\n"
+         "  --help              this text\n"
+         "\n"
+         "Exit codes: 0 done, 1 report not made or not written, 2 bad usage, 3 module not found,\n"
+         "4 not loadable, 5 not a module of this platform, 6 registration failed.\n";
+}

@@ -1,0 +1,194 @@
+#include "ModuleInspection.h"
+
+#include "GUID.h"
+#include "InspectFailure.h"
+#include "ModuleSearch.h"
+#include "QORDictionary.h"
+#include "QOREnvironment.h"
+#include "QORMetaClass.h"
+#include "QORModuleLoader.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kMarkerPrefix[] = "ORVANTEC_VORTA_INTERNAL_";
+constexpr char kDevelopmentStageVariable[] = "QORDevelopmentStage";
+constexpr char kSwitchClass[] = "QORNewDimActivation";
+constexpr const char* kSwitchQueries[] = {"NoV4ContCreation", "IsNewDimActivated",
+                                          "NoLdrLdcActivated", "Slope", "Depth"};
+
+// A query without arguments that answers an int: the marker and the switches.
+using Query = int (*)();
+
+link_map* LinkMapOfHandle(void* handle) {
+  link_map* map = nullptr;
+  return dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 ? map : nullptr;
+}
+
+// The library that `address` lies in, or null.
+link_map* LinkMapOfAddress(const void* address) {
+  Dl_info info{};
+  link_map* map = nullptr;
+  if (!dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP)) return nullptr;
+  return map;
+}
+
+// The function `symbol` defined by the library of `handle` itself, or null.
+// dlsym also searches the library's dependencies, and an object that merely
+// carries the name must not be called.
+Query OwnFunction(void* handle, const std::string& symbol) {
+  void* address = dlsym(handle, symbol.c_str());
+  if (!address) return nullptr;
+  Dl_info info{};
+  void* symbolEntry = nullptr;
+  if (!dladdr1(address, &info, &symbolEntry, RTLD_DL_SYMENT) || !symbolEntry) return nullptr;
+  const auto* entry = static_cast<const ElfW(Sym)*>(symbolEntry);
+  if (ELF64_ST_TYPE(entry->st_info) != STT_FUNC) return nullptr;
+  if (LinkMapOfAddress(address) != LinkMapOfHandle(handle)) return nullptr;
+  return reinterpret_cast<Query>(address);
+}
+
+// The exported name of a static member function without arguments, as the
+// C++ ABI of this platform decorates it.
+std::string StaticMemberSymbol(const std::string& className, const std::string& function) {
+  return "_ZN" + std::to_string(className.size()) + className + std::to_string(function.size()) +
+         function + "Ev";
+}
+
+std::optional<std::string> TextOf(const char* text) {
+  if (!text) return std::nullopt;
+  return std::string(text);
+}
+
+InterfaceBinding Describe(const GUID& iid, const QORMetaClass* metaClass) {
+  char text[QORGUIDTextLength + 1];
+  QORFormatGUID(iid, text);
+  InterfaceBinding binding;
+  binding.identifier = text;
+  if (!metaClass) return binding;
+  binding.name = TextOf(metaClass->GetName());
+  binding.framework = TextOf(metaClass->GetFWname());
+  if (const QORMetaClass* parent = metaClass->GetParent())
+    binding.parent = TextOf(parent->GetName());
+  binding.kind = metaClass->GetTypeOfClass();
+  binding.dictionaryBinds = QORFillDictionary::Lookup(iid) == metaClass;
+  return binding;
+}
+
+// Pairs the table's non-null entries, in order, with what the platform
+// recorded of running them.
+RegistrationTable ReadTable(const QORModuleRecord& record, const std::string& file) {
+  RegistrationTable table;
+  table.size = static_cast<int>(record.last - record.first) + 1;
+  std::size_t ran = 0;
+  for (const QOROMRegistrationFunction* entry = record.first; entry <= record.last; ++entry) {
+    if (!*entry) continue;
+    if (!record.registered || ran >= record.registrations.size() ||
+        record.registrations[ran].function != *entry)
+      throw InspectFailure(ExitCode::RegistrationFailed,
+                           "the platform did not run the registration table of " + file);
+    const QORRegistrationRecord& run = record.registrations[ran++];
+    TableEntry row;
+    row.index = static_cast<int>(entry - record.first);
+    row.returnsModule = run.returned == record.module;
+    for (const auto& [iid, metaClass] : run.bindings)
+      row.bindings.push_back(Describe(iid, metaClass));
+    table.entries.push_back(std::move(row));
+  }
+  return table;
+}
+
+// The tables of the module objects that the library of `handle` built: a
+// library may bring others in with it, whose tables are theirs.
+std::vector<RegistrationTable> TablesOf(void* handle, const std::string& file) {
+  const link_map* library = LinkMapOfHandle(handle);
+  std::vector<RegistrationTable> tables;
+  for (const QORModuleRecord& record : QORModuleLoader::Modules())
+    if (record.first && LinkMapOfAddress(record.first) == library)
+      tables.push_back(ReadTable(record, file));
+  return tables;
+}
+
+std::vector<SwitchAnswer> SwitchesOf(void* handle) {
+  std::vector<SwitchAnswer> switches;
+  for (const char* query : kSwitchQueries) {
+    SwitchAnswer answer{query, std::nullopt};
+    if (const Query function = OwnFunction(handle, StaticMemberSymbol(kSwitchClass, query)))
+      answer.answer = function();
+    switches.push_back(answer);
+  }
+  return switches;
+}
+
+void* LoadThroughPlatform(const std::string& file, const std::string& shownFile) {
+  std::string loaderMessage;
+  void* handle = nullptr;
+  try {
+    handle = QORModuleLoader::Load(PathToOpen(file), loaderMessage);
+  } catch (const std::exception& exception) {
+    throw InspectFailure(ExitCode::RegistrationFailed,
+                         "registration of " + shownFile + " failed: " + exception.what());
+  } catch (...) {
+    throw InspectFailure(ExitCode::RegistrationFailed,
+                         "registration of " + shownFile + " failed: an exception of unknown type");
+  }
+  if (!handle) throw InspectFailure(ExitCode::NotLoadable, "not loadable: " + loaderMessage);
+  return handle;
+}
+
+}  // namespace
+
+ModuleReport InspectModule(const std::string& file) {
+  ModuleReport report;
+  report.name = ModuleNameOfFile(file);
+  report.file = fs::absolute(file).lexically_normal().string();
+  std::error_code error;
+  if (!fs::exists(file, error))
+    throw InspectFailure(ExitCode::ModuleNotFound, "no file " + report.file);
+
+  // The library stays loaded, as in the application: the dictionary now
+  // holds pointers into it.
+  void* handle = LoadThroughPlatform(file, report.file);
+
+  report.markerSymbol = kMarkerPrefix + report.name;
+  const Query marker = OwnFunction(handle, report.markerSymbol);
+  if (!marker)
+    throw InspectFailure(ExitCode::NotAModule, report.file +
+                                                   " is not a module of this platform: it exports "
+                                                   "no function " +
+                                                   report.markerSymbol);
+  report.markerAnswer = marker();
+  if (report.markerAnswer != 1)
+    throw InspectFailure(ExitCode::NotAModule,
+                         report.file + " is not a module of this platform: " + report.markerSymbol +
+                             " answers " + std::to_string(report.markerAnswer) + ", not 1");
+
+  report.tables = TablesOf(handle, report.file);
+  report.switches = SwitchesOf(handle);
+  return report;
+}
+
+bool DevelopmentStageInEnvironment() {
+  const char* value = QORGetEnv(kDevelopmentStageVariable);
+  return value && std::strcmp(value, "TRUE") == 0;
+}
+
+const char* KindName(int kind) {
+  switch (kind) {
+    case QORTypeOfClassImplementation:
+      return "implementation";
+    case QORTypeOfClassExtension:
+      return "extension";
+    case QORTypeOfClassInterface:
+      return "interface";
+    default:
+      return "unknown";
+  }
+}

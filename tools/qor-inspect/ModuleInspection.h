@@ -1,0 +1,69 @@
+#ifndef ModuleInspection_h
+#define ModuleInspection_h
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What one registration entry bound: an identifier and the metaclass that the
+// entry gave QORFillDictionary::Register. Texts are copied out of the
+// metaclass; a missing one (no metaclass, no framework name) is empty.
+struct InterfaceBinding {
+  std::string identifier;  // textual form
+  std::optional<std::string> name;
+  std::optional<std::string> framework;
+  std::optional<std::string> parent;  // the parent metaclass's name
+  std::optional<int> kind;            // ENUMTypeOfClass value
+  bool dictionaryBinds = false;       // Lookup of the identifier gives this metaclass
+};
+
+// One non-null entry of a registration table, as the platform ran it.
+struct TableEntry {
+  int index = 0;               // position in the table; the leading end mark is 0
+  bool returnsModule = false;  // the entry returned its own module object
+  std::vector<InterfaceBinding> bindings;
+};
+
+// The table of one module object built by the library.
+struct RegistrationTable {
+  int size = 0;  // entries, the null end marks included
+  std::vector<TableEntry> entries;
+};
+
+// The answer of one dimension switch query; empty when the module does not
+// offer the query.
+struct SwitchAnswer {
+  const char* query;
+  std::optional<int> answer;
+};
+
+struct ModuleReport {
+  std::string name;  // from the file name
+  std::string file;  // absolute path of the file loaded
+  std::string markerSymbol;
+  int markerAnswer = 0;
+  std::vector<RegistrationTable> tables;
+  std::vector<SwitchAnswer> switches;  // every query, in a fixed order
+};
+
+struct InspectionReport {
+  std::vector<ModuleReport> modules;  // in command-line order
+  // Whether QORDevelopmentStage holds exactly "TRUE" in this process: the
+  // rule that a module applies at its first assertion report. The tool reads
+  // it itself; no module exports the state it computes.
+  bool developmentStage = false;
+};
+
+// Loads `file` through the platform's module loader, which also runs the
+// registration, checks its marker and reads its tables and switches.
+// Raises InspectFailure: NotLoadable, NotAModule or RegistrationFailed.
+ModuleReport InspectModule(const std::string& file);
+
+// The development-stage rule applied to this process's environment.
+bool DevelopmentStageInEnvironment();
+
+// Name of an ENUMTypeOfClass value: "interface", "implementation",
+// "extension", or "unknown".
+const char* KindName(int kind);
+
+#endif

@@ -1,0 +1,105 @@
+#include "ReportOutput.h"
+
+#include <algorithm>
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+constexpr char kIndent[] = "    ";
+
+// Columns left-aligned, two blanks apart; no blank at the end of a line.
+void AppendColumns(std::string& out, const std::vector<Row>& rows) {
+  std::vector<std::size_t> widths;
+  for (const Row& row : rows) {
+    widths.resize(std::max(widths.size(), row.size()));
+    for (std::size_t column = 0; column < row.size(); ++column)
+      widths[column] = std::max(widths[column], row[column].size());
+  }
+  for (const Row& row : rows) {
+    std::string line = kIndent;
+    for (std::size_t column = 0; column < row.size(); ++column) {
+      line += row[column];
+      if (column + 1 < row.size()) line.append(widths[column] - row[column].size() + 2, ' ');
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line + '\n';
+  }
+}
+
+std::string OrDash(const std::optional<std::string>& text) { return text ? *text : "-"; }
+
+Row BindingColumns(std::string index, const InterfaceBinding& binding) {
+  const std::string kind =
+      binding.kind ? std::to_string(*binding.kind) + " (" + KindName(*binding.kind) + ")" : "-";
+  return {std::move(index),
+          binding.name ? *binding.name : "(no metaclass)",
+          binding.identifier,
+          OrDash(binding.framework),
+          OrDash(binding.parent),
+          kind,
+          binding.dictionaryBinds ? "yes" : "no"};
+}
+
+void AppendTable(std::string& out, const RegistrationTable& table, const std::string& title) {
+  out += "  " + title + ": " + std::to_string(table.size) + " entries, " +
+         std::to_string(table.entries.size()) + " registration functions\n";
+  std::vector<Row> rows{
+      {"entry", "interface", "identifier", "framework", "parent", "kind", "bound"}};
+  for (const TableEntry& entry : table.entries) {
+    const std::string index = std::to_string(entry.index);
+    if (entry.bindings.empty()) rows.push_back({index, "(binds nothing)"});
+    for (std::size_t at = 0; at < entry.bindings.size(); ++at)
+      rows.push_back(BindingColumns(at == 0 ? index : "", entry.bindings[at]));
+  }
+  AppendColumns(out, rows);
+  for (const TableEntry& entry : table.entries)
+    if (!entry.returnsModule)
+      out += std::string(kIndent) + "entry " + std::to_string(entry.index) +
+             " returned an object other than its module's\n";
+}
+
+void AppendSwitches(std::string& out, const std::vector<SwitchAnswer>& switches) {
+  const bool anyOffered = std::any_of(switches.begin(), switches.end(),
+                                      [](const SwitchAnswer& answer) { return answer.answer; });
+  if (!anyOffered) {
+    out += "  switches: not offered by this module\n";
+    return;
+  }
+  out += "  switches:\n";
+  std::vector<Row> rows;
+  for (const SwitchAnswer& answer : switches)
+    rows.push_back({answer.query, answer.answer ? std::to_string(*answer.answer) : "not offered"});
+  AppendColumns(out, rows);
+}
+
+void AppendModule(std::string& out, const ModuleReport& module) {
+  out += module.name + "\n";
+  out += "  file:   " + module.file + "\n";
+  out +=
+      "  marker: " + module.markerSymbol + " answers " + std::to_string(module.markerAnswer) + "\n";
+  if (module.tables.empty())
+    out += "  registration table: none, the library builds no module object\n";
+  for (std::size_t at = 0; at < module.tables.size(); ++at) {
+    const std::string title = module.tables.size() == 1
+                                  ? std::string("registration table")
+                                  : "registration table " + std::to_string(at + 1) + " of " +
+                                        std::to_string(module.tables.size());
+    AppendTable(out, module.tables[at], title);
+  }
+  AppendSwitches(out, module.switches);
+}
+
+}  // namespace
+
+std::string RenderText(const InspectionReport& report) {
+  std::string out;
+  for (const ModuleReport& module : report.modules) {
+    AppendModule(out, module);
+    out += '\n';
+  }
+  out += std::string("development stage: ") + (report.developmentStage ? "on" : "off") +
+         " (QORDevelopmentStage " + (report.developmentStage ? "is" : "is not") +
+         " \"TRUE\" in this environment, as read by qor-inspect)\n";
+  return out;
+}
