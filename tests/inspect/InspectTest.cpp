@@ -1,14 +1,12 @@
 // qor-inspect run as users run it: the built tool, in a process of its own,
 // on the built module and on fixture libraries, its output read back.
 
-#include "ChildProcess.h"
+#include "InspectRun.h"
 #include "InterfaceTable.h"
-#include "JsonDocument.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,30 +26,6 @@ const std::vector<std::string> kBindingKeys = {
     "interface", "identifier", "framework", "parent", "kind", "kindName", "dictionaryBinds"};
 const std::vector<std::string> kSwitchQueries = {"NoV4ContCreation", "IsNewDimActivated",
                                                  "NoLdrLdcActivated", "Slope", "Depth"};
-
-// Every run starts without the tool's own settings, whatever the test
-// runner's environment holds; `changes` come on top.
-ChildResult Inspect(std::vector<std::string> arguments, EnvironmentChanges changes = {}) {
-  for (const char* name : {"QOR_MODULE_PATH", "QORDevelopmentStage"})
-    changes.emplace(name, std::nullopt);
-  arguments.insert(arguments.begin(), kTool);
-  return RunChild(arguments, changes);
-}
-
-JsonValue InspectJson(std::vector<std::string> arguments, EnvironmentChanges changes = {}) {
-  arguments.insert(arguments.begin(), "--json");
-  const ChildResult result = Inspect(arguments, changes);
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.err, "");
-  return ParseJson(result.out);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
-  return lines;
-}
 
 std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> words;
@@ -328,9 +302,16 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
       {{"../lib/Brenmod"}, 2, "'../lib/Brenmod' is not a module name"},
       {{"--module-path", kFixtures, ".."}, 2, "'..' is not a module name"},
       {{"--", "-x/y"}, 2, "'-x/y' is not a module name"},
+      {{"--demo", "Brenmod", "InspectSample"}, 2, "--demo runs the services of one module, not 2"},
+      {{"--demo", "NoSuchModule"}, 3, "module 'NoSuchModule' not found"},
+      {{"--demo", "--file", kSampleFile},
+       7,
+       kSampleFile + " does not export the layout service "
+                     "QOR2DLLoadServices::Get2DLAppliContFromCompound"},
+      {{"--demo", "--file", kFixtures + "/libNoMarker.so"}, 5, "is not a module of this platform"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments[0]);
+    SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
     const ChildResult result = Inspect(c.arguments);
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.out, "");

@@ -1,6 +1,7 @@
 # Installs the build at BUILD_DIR into a fresh prefix, builds the example at
 # EXAMPLE_DIR against it in a clean folder, runs the example's program, then
-# runs the installed qor-inspect on the installed module and on the example's.
+# runs the installed qor-inspect on the installed module, its demo, and on
+# the example's module.
 
 # Runs the command; stops the test when it fails. OUTPUT: what it wrote.
 function(run)
@@ -50,9 +51,22 @@ foreach(line
     "QORPrintIfPrintable(sheet): S_OK"
     "QORPrintIfPrintable(printer): E_NOINTERFACE"
     "times printed: 2"
-    "references left on the sheet: 1")
+    "references left on the sheet: 1"
+    "feature in the part container: found S_OK, the drawing's 2D-layout container; loaded S_OK"
+    "feature in a sketch container: found S_OK, the drawing's 2D-layout container; loaded S_OK"
+    "layout container unloaded: found S_OK, the drawing's 2D-layout container; loaded S_FALSE"
+    "drawing without layout container: found S_FALSE, none; loaded E_FAIL"
+    "references left on the drawing: the document's only")
   expect_in("${OUTPUT}" "${line}\n")
 endforeach()
+# Brenmod's report about the sketched feature reaches the other module's
+# standard output once, just before that feature's line.
+set(report ">> ASSERTION FAILED : context is not in QORPrtCont [File: Brenframe/Brenmod.m/src/QOR2DLLoadServices.cpp:  54].<<\n")
+string(REGEX MATCHALL ">> ASSERTION FAILED [^\n]*\n" reports "${OUTPUT}")
+if(NOT "${reports}" STREQUAL "${report}")
+  message(FATAL_ERROR "expected the one report line ${report}got:\n${reports}")
+endif()
+expect_in("${OUTPUT}" "${report}feature in a sketch container:")
 
 # The installed tool looks for modules beside the installed platform.
 run(${prefix}/bin/qor-inspect --json Brenmod)
@@ -61,6 +75,9 @@ string(JSON entries LENGTH "${OUTPUT}" modules 0 tables 0 entries)
 if(NOT file STREQUAL "${prefix}/lib/libBrenmod.so" OR NOT entries EQUAL 12)
   message(FATAL_ERROR "the installed tool found ${file} with ${entries} entries")
 endif()
+
+run(${prefix}/bin/qor-inspect --demo)
+expect_in("${OUTPUT}" "layout services of Brenmod: ${prefix}/lib/libBrenmod.so\n")
 
 run(${prefix}/bin/qor-inspect --file ${build}/libOtherModule.so)
 expect_in("${OUTPUT}" "marker: ORVANTEC_VORTA_INTERNAL_OtherModule answers 1\n")

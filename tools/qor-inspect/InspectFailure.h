@@ -14,6 +14,7 @@ enum class ExitCode : int {
   NotLoadable = 4,         // the dynamic loader refused the file
   NotAModule = 5,          // loaded, but without the marker export answering 1
   RegistrationFailed = 6,  // a registration entry raised an exception
+  NoLayoutServices = 7,    // --demo on a module without the layout services
 };
 
 // Ends the run: `what()` is the one line for standard error, without the

@@ -49,6 +49,8 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
       optionsEnded = true;
     } else if (argument == "--json") {
       options.json = true;
+    } else if (argument == "--demo") {
+      options.demo = true;
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;
     } else if (TakeValue("--module-path", argc, argv, index, value)) {
@@ -60,24 +62,36 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
       throw BadUsage("unknown option '" + argument + "'");
     }
   }
+  if (options.demo && options.modules.empty())
+    options.modules.push_back({ModuleRequest::Kind::Name, kDemoModule});
+  if (options.demo && options.modules.size() > 1)
+    throw BadUsage("--demo runs the services of one module, not " +
+                   std::to_string(options.modules.size()));
   if (!options.help && options.modules.empty()) throw BadUsage("no module given");
   return options;
 }
 
 const char* UsageText() {
   return "usage: qor-inspect [--json] [--module-path DIRS] [--file FILE]... [MODULE]...\n"
+         "       qor-inspect --demo [--json] [--module-path DIRS] [--file FILE | MODULE]\n"
          "\n"
          "Loads each module as the application does, runs its registration and\n"
          "reports its marker, its registration table and its switches.\n"
+         "\n"
+         "With --demo, loads one module (Brenmod unless one is given), builds sample\n"
+         "documents and runs the module's layout services QOR2DLLoadServices on them:\n"
+         "each call, its result code, its out-parameter and the lines it wrote.\n"
          "\n"
          "  MODULE              a module name: lib<MODULE>.so is looked up on the search path\n"
          "  --file FILE         a module file, opened as given\n"
          "  --module-path DIRS  the search path, directories separated by ':'; without it,\n"
          "                      QOR_MODULE_PATH, and when that is unset or empty, the folder\n"
          "                      that the platform library was loaded from\n"
+         "  --demo              run the layout services on sample documents\n"
          "  --json              one JSON document instead of text\n"
          "  --help              this text\n"
          "\n"
          "Exit codes: 0 done, 1 report not made or not written, 2 bad usage, 3 module not found,\n"
-         "4 not loadable, 5 not a module of this platform, 6 registration failed.\n";
+         "4 not loadable, 5 not a module of this platform, 6 registration failed,\n"
+         "7 no layout services (--demo).\n";
 }

@@ -15,16 +15,22 @@ struct ModuleRequest {
   std::string text;
 };
 
+// The module whose layout services --demo runs when no module is given.
+inline constexpr char kDemoModule[] = "Brenmod";
+
 // What the command line asks for.
 struct InspectOptions {
-  std::vector<ModuleRequest> modules;     // in command-line order
+  std::vector<ModuleRequest> modules;     // in command-line order; one with --demo
   std::optional<std::string> modulePath;  // --module-path, which overrides QOR_MODULE_PATH
   bool json = false;                      // --json: one JSON document instead of text
+  bool demo = false;                      // --demo: run the layout services on sample documents
   bool help = false;                      // --help: the usage text, nothing loaded
 };
 
 // Reads the command line. Raises InspectFailure (BadUsage) on an unknown
-// option, a missing option value, an invalid module name or no module at all.
+// option, a missing option value, an invalid module name, no module at all
+// (but with --demo, which then runs kDemoModule's) or, with --demo, more
+// than one.
 InspectOptions ParseOptions(int argc, const char* const* argv);
 
 // The text that --help prints.

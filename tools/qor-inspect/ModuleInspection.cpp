@@ -40,19 +40,8 @@ link_map* LinkMapOfAddress(const void* address) {
   return map;
 }
 
-// The function `symbol` defined by the library of `handle` itself, or null.
-// dlsym also searches the library's dependencies, and an object that merely
-// carries the name must not be called.
-Query OwnFunction(void* handle, const std::string& symbol) {
-  void* address = dlsym(handle, symbol.c_str());
-  if (!address) return nullptr;
-  Dl_info info{};
-  void* symbolEntry = nullptr;
-  if (!dladdr1(address, &info, &symbolEntry, RTLD_DL_SYMENT) || !symbolEntry) return nullptr;
-  const auto* entry = static_cast<const ElfW(Sym)*>(symbolEntry);
-  if (ELF64_ST_TYPE(entry->st_info) != STT_FUNC) return nullptr;
-  if (LinkMapOfAddress(address) != LinkMapOfHandle(handle)) return nullptr;
-  return reinterpret_cast<Query>(address);
+Query OwnQuery(void* handle, const std::string& symbol) {
+  return reinterpret_cast<Query>(OwnFunction(handle, symbol));
 }
 
 // The exported name of a static member function without arguments, as the
@@ -120,7 +109,7 @@ std::vector<SwitchAnswer> SwitchesOf(void* handle) {
   std::vector<SwitchAnswer> switches;
   for (const char* query : kSwitchQueries) {
     SwitchAnswer answer{query, std::nullopt};
-    if (const Query function = OwnFunction(handle, StaticMemberSymbol(kSwitchClass, query)))
+    if (const Query function = OwnQuery(handle, StaticMemberSymbol(kSwitchClass, query)))
       answer.answer = function();
     switches.push_back(answer);
   }
@@ -145,33 +134,52 @@ void* LoadThroughPlatform(const std::string& file, const std::string& shownFile)
 
 }  // namespace
 
-ModuleReport InspectModule(const std::string& file) {
-  ModuleReport report;
-  report.name = ModuleNameOfFile(file);
-  report.file = fs::absolute(file).lexically_normal().string();
+void* OwnFunction(void* handle, const std::string& symbol) {
+  void* address = dlsym(handle, symbol.c_str());
+  if (!address) return nullptr;
+  Dl_info info{};
+  void* symbolEntry = nullptr;
+  if (!dladdr1(address, &info, &symbolEntry, RTLD_DL_SYMENT) || !symbolEntry) return nullptr;
+  const auto* entry = static_cast<const ElfW(Sym)*>(symbolEntry);
+  if (ELF64_ST_TYPE(entry->st_info) != STT_FUNC) return nullptr;
+  if (LinkMapOfAddress(address) != LinkMapOfHandle(handle)) return nullptr;
+  return address;
+}
+
+LoadedModule LoadModule(const std::string& file) {
+  LoadedModule module;
+  module.name = ModuleNameOfFile(file);
+  module.file = fs::absolute(file).lexically_normal().string();
   std::error_code error;
   if (!fs::exists(file, error))
-    throw InspectFailure(ExitCode::ModuleNotFound, "no file " + report.file);
+    throw InspectFailure(ExitCode::ModuleNotFound, "no file " + module.file);
 
-  // The library stays loaded, as in the application: the dictionary now
-  // holds pointers into it.
-  void* handle = LoadThroughPlatform(file, report.file);
+  module.handle = LoadThroughPlatform(file, module.file);
 
-  report.markerSymbol = kMarkerPrefix + report.name;
-  const Query marker = OwnFunction(handle, report.markerSymbol);
+  module.markerSymbol = kMarkerPrefix + module.name;
+  const Query marker = OwnQuery(module.handle, module.markerSymbol);
   if (!marker)
-    throw InspectFailure(ExitCode::NotAModule, report.file +
+    throw InspectFailure(ExitCode::NotAModule, module.file +
                                                    " is not a module of this platform: it exports "
                                                    "no function " +
-                                                   report.markerSymbol);
-  report.markerAnswer = marker();
-  if (report.markerAnswer != 1)
+                                                   module.markerSymbol);
+  module.markerAnswer = marker();
+  if (module.markerAnswer != 1)
     throw InspectFailure(ExitCode::NotAModule,
-                         report.file + " is not a module of this platform: " + report.markerSymbol +
-                             " answers " + std::to_string(report.markerAnswer) + ", not 1");
+                         module.file + " is not a module of this platform: " + module.markerSymbol +
+                             " answers " + std::to_string(module.markerAnswer) + ", not 1");
+  return module;
+}
 
-  report.tables = TablesOf(handle, report.file);
-  report.switches = SwitchesOf(handle);
+ModuleReport InspectModule(const std::string& file) {
+  const LoadedModule module = LoadModule(file);
+  ModuleReport report;
+  report.name = module.name;
+  report.file = module.file;
+  report.markerSymbol = module.markerSymbol;
+  report.markerAnswer = module.markerAnswer;
+  report.tables = TablesOf(module.handle, module.file);
+  report.switches = SwitchesOf(module.handle);
   return report;
 }
 

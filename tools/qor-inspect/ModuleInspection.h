@@ -54,9 +54,28 @@ struct InspectionReport {
   bool developmentStage = false;
 };
 
+// A module library that the platform has loaded and registered, its marker
+// checked. The library stays loaded for the rest of the process, as in the
+// application: the dictionary holds pointers into it.
+struct LoadedModule {
+  std::string name;  // from the file name
+  std::string file;  // absolute path of the file loaded
+  std::string markerSymbol;
+  int markerAnswer = 0;
+  void* handle = nullptr;  // the dynamic loader's
+};
+
 // Loads `file` through the platform's module loader, which also runs the
-// registration, checks its marker and reads its tables and switches.
-// Raises InspectFailure: NotLoadable, NotAModule or RegistrationFailed.
+// registration, and checks its marker. Raises InspectFailure:
+// ModuleNotFound, NotLoadable, NotAModule or RegistrationFailed.
+LoadedModule LoadModule(const std::string& file);
+
+// The address of the function `symbol` that the library of `handle` itself
+// defines, or null: dlsym also searches the library's dependencies, and an
+// object that merely carries the name must not be called.
+void* OwnFunction(void* handle, const std::string& symbol);
+
+// Loads `file` (see LoadModule) and reads its tables and switches.
 ModuleReport InspectModule(const std::string& file);
 
 // The development-stage rule applied to this process's environment.

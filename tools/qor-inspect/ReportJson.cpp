@@ -56,7 +56,96 @@ void WriteModule(JsonWriter& json, const ModuleReport& module) {
   json.EndObject();
 }
 
+const char* OutStateName(DemoOut::State state) {
+  switch (state) {
+    case DemoOut::State::Unchanged:
+      return "unchanged";
+    case DemoOut::State::Null:
+      return "null";
+    case DemoOut::State::Container:
+      return "container";
+  }
+  return "";
+}
+
+void WriteCall(JsonWriter& json, const DemoCall& call) {
+  json.BeginObject();
+  json.Key("call").String(CallText(call));
+  json.Key("service").String(call.service);
+  json.Key("argument").String(call.argument);
+  json.Key("outArgument").OptionalString(call.outArgument);
+  json.Key("result");
+  if (call.result) {
+    json.BeginObject();
+    json.Key("name").String(ResultName(*call.result));
+    json.Key("code").String(ResultCode(*call.result));
+    json.EndObject();
+  } else {
+    json.Null();
+  }
+  json.Key("out");
+  if (call.out) {
+    json.BeginObject();
+    json.Key("state").String(OutStateName(call.out->state));
+    json.Key("container")
+        .OptionalString(call.out->state == DemoOut::State::Container
+                            ? std::optional<std::string>(call.out->container)
+                            : std::nullopt);
+    json.EndObject();
+  } else {
+    json.Null();
+  }
+  json.Key("exception");
+  if (call.raised) {
+    json.BeginObject();
+    json.Key("type").String(call.raised->type);
+    json.Key("what").String(call.raised->what);
+    json.EndObject();
+  } else {
+    json.Null();
+  }
+  json.Key("report").BeginArray();
+  for (const std::string& line : call.report) json.String(line);
+  json.EndArray();
+  json.Key("references").BeginObject();
+  json.Key("balanced").Bool(call.unbalanced.empty());
+  json.Key("changed").BeginArray();
+  for (const ReferenceChange& change : call.unbalanced) {
+    json.BeginObject();
+    json.Key("component").String(change.component);
+    json.Key("before").Number(static_cast<long long>(change.before));
+    json.Key("after").Number(static_cast<long long>(change.after));
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  json.EndObject();
+}
+
 }  // namespace
+
+std::string RenderJson(const DemoReport& report) {
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("format").Number(kFormat);
+  json.Key("module").BeginObject();
+  json.Key("name").String(report.module);
+  json.Key("file").String(report.file);
+  json.EndObject();
+  json.Key("scenes").BeginArray();
+  for (const DemoScene& scene : report.scenes) {
+    json.BeginObject();
+    json.Key("name").String(scene.name);
+    json.Key("description").String(scene.description);
+    json.Key("calls").BeginArray();
+    for (const DemoCall& call : scene.calls) WriteCall(json, call);
+    json.EndArray();
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  return json.Text();
+}
 
 std::string RenderJson(const InspectionReport& report) {
   JsonWriter json;

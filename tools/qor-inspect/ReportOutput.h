@@ -1,6 +1,7 @@
 #ifndef ReportOutput_h
 #define ReportOutput_h
 
+#include "LayoutServicesDemo.h"
 #include "ModuleInspection.h"
 
 #include <string>
@@ -13,5 +14,13 @@ std::string RenderText(const InspectionReport& report);
 // null where a value is missing, and "format" changes only when a key's
 // meaning does.
 std::string RenderJson(const InspectionReport& report);
+
+// The demo as text: per scene its description, then one line per call with
+// its result and out-parameter, and under it, indented, the lines that the
+// call wrote to standard output.
+std::string RenderText(const DemoReport& report);
+
+// The demo as one JSON document, on the same terms as the report's.
+std::string RenderJson(const DemoReport& report);
 
 #endif

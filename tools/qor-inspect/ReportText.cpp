@@ -90,7 +90,48 @@ void AppendModule(std::string& out, const ModuleReport& module) {
   AppendSwitches(out, module.switches);
 }
 
+std::string OutText(const DemoOut& out) {
+  switch (out.state) {
+    case DemoOut::State::Unchanged:
+      return "unchanged";
+    case DemoOut::State::Null:
+      return "null";
+    case DemoOut::State::Container:
+      return out.container;
+  }
+  return "";
+}
+
+void AppendCall(std::string& out, const DemoCall& call) {
+  std::string line = "  " + CallText(call);
+  if (call.raised)
+    line += " raised " + call.raised->type + " (" + call.raised->what + ")";
+  else
+    line += " -> " + ResultName(*call.result);
+  if (call.out) line += ", out: " + OutText(*call.out);
+  for (std::size_t at = 0; at < call.unbalanced.size(); ++at) {
+    const ReferenceChange& change = call.unbalanced[at];
+    line += at == 0 ? "; references changed: " : ", ";
+    line += change.component + " " + std::to_string(change.before) + " -> " +
+            std::to_string(change.after);
+  }
+  out += line + '\n';
+  for (const std::string& written : call.report) out += std::string(kIndent) + written + '\n';
+}
+
 }  // namespace
+
+std::string RenderText(const DemoReport& report) {
+  std::string out = "layout services of " + report.module + ": " + report.file + "\n";
+  out +=
+      "each scene is a sample document; under a call, indented, what it wrote to standard "
+      "output\n";
+  for (const DemoScene& scene : report.scenes) {
+    out += "\n" + scene.name + ": " + scene.description + "\n";
+    for (const DemoCall& call : scene.calls) AppendCall(out, call);
+  }
+  return out;
+}
 
 std::string RenderText(const InspectionReport& report) {
   std::string out;

@@ -1,9 +1,11 @@
 // qor-inspect: loads modules as the application's process does and reports
-// what each one registers. Everything is gathered before anything is
-// written, so that a failure leaves standard output empty.
+// what each one registers, or, with --demo, runs a module's layout services
+// on sample documents. Everything is gathered before anything is written,
+// so that a failure leaves standard output empty.
 
 #include "InspectFailure.h"
 #include "InspectOptions.h"
+#include "LayoutServicesDemo.h"
 #include "ModuleInspection.h"
 #include "ModuleSearch.h"
 #include "ReportOutput.h"
@@ -28,17 +30,27 @@ bool WriteAll(const std::string& text) {
          std::fflush(stdout) == 0;
 }
 
-InspectionReport Inspect(const InspectOptions& options) {
+std::vector<std::string> ModuleFiles(const InspectOptions& options) {
   const std::vector<std::string> directories = ModuleSearchPath(options.modulePath);
+  std::vector<std::string> files;
+  for (const ModuleRequest& request : options.modules)
+    files.push_back(request.kind == ModuleRequest::Kind::Name
+                        ? FindModule(request.text, directories)
+                        : request.text);
+  return files;
+}
+
+std::string Inspect(const InspectOptions& options) {
   InspectionReport report;
-  for (const ModuleRequest& request : options.modules) {
-    const std::string file = request.kind == ModuleRequest::Kind::Name
-                                 ? FindModule(request.text, directories)
-                                 : request.text;
+  for (const std::string& file : ModuleFiles(options))
     report.modules.push_back(InspectModule(file));
-  }
   report.developmentStage = DevelopmentStageInEnvironment();
-  return report;
+  return options.json ? RenderJson(report) : RenderText(report);
+}
+
+std::string Demo(const InspectOptions& options) {
+  const DemoReport report = RunLayoutServicesDemo(ModuleFiles(options).front());
+  return options.json ? RenderJson(report) : RenderText(report);
 }
 
 }  // namespace
@@ -47,8 +59,7 @@ int main(int argc, char** argv) {
   try {
     const InspectOptions options = ParseOptions(argc, argv);
     if (options.help) return WriteAll(UsageText()) ? 0 : static_cast<int>(ExitCode::Failed);
-    const InspectionReport report = Inspect(options);
-    if (!WriteAll(options.json ? RenderJson(report) : RenderText(report))) {
+    if (!WriteAll(options.demo ? Demo(options) : Inspect(options))) {
       PrintError(std::string("cannot write the report: ") + std::strerror(errno));
       return static_cast<int>(ExitCode::Failed);
     }

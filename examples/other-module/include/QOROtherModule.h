@@ -2,9 +2,11 @@
 #define QOROtherModule_h
 
 // A module other than Brenmod: its drawing sheets are components that answer
-// Brenmod's QORIDrwPrintable.
+// Brenmod's QORIDrwPrintable, and it finds a drawing's 2D-layout container
+// through Brenmod's layout services.
 
 #include "QORBaseUnknown.h"
+#include "QORIContainer.h"
 #include "QORResult.h"
 
 #define OTHER_MODULE_API __attribute__((visibility("default")))
@@ -21,5 +23,19 @@ OTHER_MODULE_API HRESULT QORPrintIfPrintable(QORBaseUnknown* object, QORBaseUnkn
 // How often the drawing sheet `object` has been printed; -1 when `object` is
 // not a drawing sheet of this module.
 OTHER_MODULE_API int QORTimesPrinted(const QORBaseUnknown* object);
+
+// The 2D-layout container of the drawing that holds a feature, as Brenmod's
+// layout services answer.
+struct QORDrawingLayout {
+  HRESULT found;             // what Get2DLContFromApplicativeContext returned
+  QORIContainer_var layout;  // the container it handed out; empty when none
+  HRESULT loaded;            // what Is2DLContLoaded returned
+};
+
+// Looks up the 2D-layout container of the drawing that holds `feature` and
+// asks whether it is loaded. `feature` is borrowed; the container found is
+// held by the result's handle, and no other reference is kept. Brenmod's
+// report lines, if any, go to standard output.
+OTHER_MODULE_API QORDrawingLayout QORFindDrawingLayout(QORBaseUnknown* feature);
 
 #endif

@@ -1,5 +1,6 @@
 #include "QOROtherModule.h"
 
+#include "QOR2DLLoadServices.h"
 #include "QORIDrwPrintable.h"
 
 #include <cstdio>
@@ -41,6 +42,23 @@ HRESULT QORPrintIfPrintable(QORBaseUnknown* object, QORBaseUnknown* printer) {
 int QORTimesPrinted(const QORBaseUnknown* object) {
   const auto* sheet = object ? dynamic_cast<const DrawingSheet*>(object->GetImpl()) : nullptr;
   return sheet ? sheet->TimesPrinted() : -1;
+}
+
+QORDrawingLayout QORFindDrawingLayout(QORBaseUnknown* feature) {
+  QORDrawingLayout drawing{E_FAIL, {}, E_FAIL};
+  QORIContainer* found = nullptr;
+  drawing.found = QOR2DLLoadServices::Get2DLContFromApplicativeContext(feature, &found);
+  // The handle takes a reference of its own; the one that came with the
+  // pointer is given back, also if the cast raises.
+  try {
+    drawing.layout = found;
+  } catch (...) {
+    if (found) found->Release();
+    throw;
+  }
+  if (found) found->Release();
+  drawing.loaded = QOR2DLLoadServices::Is2DLContLoaded(feature);
+  return drawing;
 }
 
 // Tells the platform's tools that this library is one of its modules.

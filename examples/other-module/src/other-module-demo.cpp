@@ -1,12 +1,16 @@
 // Uses the other module as the application's code would: casts a handle to
-// Brenmod's interface on the module's component and prints through it.
+// Brenmod's interface on the module's component and prints through it, then
+// has the module find a drawing's 2D-layout container from its features.
 
 #include "QORDictionary.h"
+#include "QORDocument.h"
 #include "QORIDrwPrintable.h"
 #include "QORISpecMemento.h"
+#include "QORLayoutScene.h"
 #include "QORModuleLoader.h"
 #include "QOROtherModule.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -21,12 +25,53 @@ const char* ResultName(HRESULT result) {
       return "E_NOINTERFACE";
     case E_FAIL:
       return "E_FAIL";
+    case E_UNEXPECTED:
+      return "E_UNEXPECTED";
     default:
       return "another code";
   }
 }
 
 const char* Held(QORBaseUnknown* pointer) { return pointer ? "held" : "empty"; }
+
+// Prints what the module found for `feature`; true when it is what the
+// drawing holds: `layout` (null for none), found and loaded as given.
+bool ShowDrawingLayout(const char* what, QORBaseUnknown* feature, QORIContainer* layout,
+                       HRESULT loaded) {
+  const QORDrawingLayout drawing = QORFindDrawingLayout(feature);
+  const QORBaseUnknown* const found = drawing.layout;
+  const char* const which = !found            ? "none"
+                            : found == layout ? "the drawing's 2D-layout container"
+                                              : "another container";
+  std::printf("%s: found %s, %s; loaded %s\n", what, ResultName(drawing.found), which,
+              ResultName(drawing.loaded));
+  const HRESULT expectedFound = layout ? S_OK : S_FALSE;
+  return drawing.found == expectedFound && found == layout && drawing.loaded == loaded;
+}
+
+// The drawing of the application in miniature, in three states.
+bool ShowDrawingLayouts() {
+  QORDocument document;
+  const QORLayoutScene drawing = QORBuildLayoutScene(document);
+  bool asExpected =
+      ShowDrawingLayout("feature in the part container", drawing.feature, drawing.layout, S_OK);
+  // Brenmod reports a feature outside a part container, and answers all the same.
+  QORModelFeature* sketched =
+      document.NewFeature(document.NewMember(*drawing.compound, "QORSketchCont"));
+  asExpected &= ShowDrawingLayout("feature in a sketch container", sketched, drawing.layout, S_OK);
+  drawing.layout->SetLoadState(S_FALSE);
+  asExpected &=
+      ShowDrawingLayout("layout container unloaded", drawing.feature, drawing.layout, S_FALSE);
+  QORModelContainer* bare = document.NewContainer("QORCompoundCont");
+  QORModelFeature* alone = document.NewFeature(document.NewMember(*bare, "QORPrtCont"));
+  asExpected &= ShowDrawingLayout("drawing without layout container", alone, nullptr, E_FAIL);
+
+  const std::vector<ULONG> counts = document.RefCounts();
+  const bool balanced =
+      std::all_of(counts.begin(), counts.end(), [](ULONG count) { return count == 1; });
+  std::printf("references left on the drawing: %s\n", balanced ? "the document's only" : "more");
+  return asExpected && balanced;
+}
 
 }  // namespace
 
@@ -61,7 +106,8 @@ int main() {
 
   sheet->Release();
   printer->Release();
+  const bool layoutsAsExpected = ShowDrawingLayouts();
   const bool asExpected = bound && printed == S_OK && again == S_OK && refused == E_NOINTERFACE &&
-                          times == 2 && references == 1;
+                          times == 2 && references == 1 && layoutsAsExpected;
   return asExpected ? 0 : 1;
 }

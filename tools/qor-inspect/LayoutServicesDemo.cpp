@@ -1,0 +1,325 @@
+#include "LayoutServicesDemo.h"
+
+#include "InspectFailure.h"
+#include "ModuleInspection.h"
+#include "QOR2DLLoadServices.h"
+#include "QORBaseUnknown_var.h"
+#include "QORDocument.h"
+#include "QORLayoutScene.h"
+#include "StandardOutputCapture.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// The services' types come from the module's header; the module is loaded
+// at run time, never linked, so that the tool stays a host for any module.
+using CompoundLookup = decltype(&QOR2DLLoadServices::Get2DLAppliContFromCompound);
+using ContextLookup = decltype(&QOR2DLLoadServices::Get2DLContFromApplicativeContext);
+using LoadStateQuery = decltype(&QOR2DLLoadServices::Is2DLContLoaded);
+
+// The services' exported names, as the C++ ABI of this platform decorates
+// the declarations above. Should a declaration change, its name here stops
+// matching and the demo says that the module lacks the service.
+constexpr char kCompoundLookupSymbol[] =
+    "_ZN18QOR2DLLoadServices27Get2DLAppliContFromCompoundEP13QORIContainerPS1_";
+constexpr char kContextLookupSymbol[] =
+    "_ZN18QOR2DLLoadServices32Get2DLContFromApplicativeContextEP14QORBaseUnknownPP13QORIContainer";
+constexpr char kLoadStateSymbol[] = "_ZN18QOR2DLLoadServices15Is2DLContLoadedEP14QORBaseUnknown";
+
+constexpr char kNullArgument[] = "nullptr";
+constexpr char kNotInScene[] = "(not in the scene)";
+
+struct LayoutServices {
+  CompoundLookup compoundLookup;
+  ContextLookup contextLookup;
+  LoadStateQuery loadState;
+};
+
+template <class Function>
+Function FindService(const LoadedModule& module, const char* symbol, const char* service) {
+  void* const address = OwnFunction(module.handle, symbol);
+  if (!address)
+    throw InspectFailure(ExitCode::NoLayoutServices, module.file +
+                                                         " does not export the layout service "
+                                                         "QOR2DLLoadServices::" +
+                                                         service);
+  return reinterpret_cast<Function>(address);
+}
+
+LayoutServices FindServices(const LoadedModule& module) {
+  return {
+      FindService<CompoundLookup>(module, kCompoundLookupSymbol, "Get2DLAppliContFromCompound"),
+      FindService<ContextLookup>(module, kContextLookupSymbol, "Get2DLContFromApplicativeContext"),
+      FindService<LoadStateQuery>(module, kLoadStateSymbol, "Is2DLContLoaded")};
+}
+
+// A sample document whose components carry names for the report.
+class SampleDocument {
+public:
+  QORDocument document;
+
+  template <class Component>
+  Component* Name(const char* name, Component* component) {
+    names_.emplace_back(name, component);
+    return component;
+  }
+
+  // The component named `name`; null for kNullArgument.
+  QORBaseUnknown* Named(const std::string& name) const {
+    if (name == kNullArgument) return nullptr;
+    for (const auto& [known, component] : names_)
+      if (known == name) return component;
+    throw std::logic_error("no component '" + name + "' in the sample document");
+  }
+
+  std::string NameOf(const QORBaseUnknown* component) const {
+    for (const auto& [name, known] : names_)
+      if (known == component) return name;
+    return kNotInScene;
+  }
+
+private:
+  std::vector<std::pair<std::string, QORBaseUnknown*>> names_;
+};
+
+QORLayoutScene NamedLayoutScene(SampleDocument& sample) {
+  const QORLayoutScene scene = QORBuildLayoutScene(sample.document);
+  sample.Name("compound", scene.compound);
+  sample.Name("part", scene.part);
+  sample.Name("layout", scene.layout);
+  sample.Name("feature", scene.feature);
+  return scene;
+}
+
+// compound (QORCompoundCont) whose members are `holder`, of class
+// `holderClass`, which holds feature, and after it, when `withLayout`,
+// layout (QOR2DLCont).
+void FeatureInCompound(SampleDocument& sample, const char* holder, const char* holderClass,
+                       bool withLayout) {
+  QORDocument& document = sample.document;
+  QORModelContainer* compound = sample.Name("compound", document.NewContainer("QORCompoundCont"));
+  QORModelContainer* owner = sample.Name(holder, document.NewMember(*compound, holderClass));
+  if (withLayout) sample.Name("layout", document.NewMember(*compound, "QOR2DLCont"));
+  sample.Name("feature", document.NewFeature(owner));
+}
+
+enum class Service { CompoundLookup, ContextLookup, LoadState };
+
+struct CallPlan {
+  Service service;
+  const char* argument;  // a component's name, or kNullArgument
+  bool passOut;          // &out rather than nullptr, where the service takes one
+};
+
+struct ScenePlan {
+  const char* name;
+  const char* description;
+  void (*build)(SampleDocument&);
+  std::vector<CallPlan> calls;
+};
+
+const CallPlan kCompoundLookup{Service::CompoundLookup, "compound", true};
+const CallPlan kContextLookup{Service::ContextLookup, "feature", true};
+const CallPlan kLoadState{Service::LoadState, "feature", false};
+
+// The scenes go from the usual drawing to what each service declines, so
+// that every result code and every kind of report shows once.
+const std::vector<ScenePlan>& Scenes() {
+  static const std::vector<ScenePlan> scenes = {
+      {"drawing",
+       "compound (QORCompoundCont) with the members part (QORPrtCont) and layout (QOR2DLCont, "
+       "loaded); feature in part",
+       [](SampleDocument& sample) { NamedLayoutScene(sample); },
+       {kCompoundLookup, kContextLookup, {Service::ContextLookup, "feature", false}, kLoadState}},
+      {"unloaded-layout",
+       "the drawing, layout not loaded",
+       [](SampleDocument& sample) { NamedLayoutScene(sample).layout->SetLoadState(S_FALSE); },
+       {kLoadState}},
+      {"clip-source-compound",
+       "the drawing, compound a clip source",
+       [](SampleDocument& sample) { NamedLayoutScene(sample).compound->SetClipSource(true); },
+       {kCompoundLookup, kContextLookup, kLoadState}},
+      {"clip-source-part",
+       "the drawing, part a clip source",
+       [](SampleDocument& sample) { NamedLayoutScene(sample).part->SetClipSource(true); },
+       {kCompoundLookup, kContextLookup, kLoadState}},
+      {"no-layout",
+       "compound (QORCompoundCont) with the one member part (QORPrtCont); feature in part",
+       [](SampleDocument& sample) { FeatureInCompound(sample, "part", "QORPrtCont", false); },
+       {kCompoundLookup, kContextLookup, kLoadState}},
+      {"outside-part",
+       "compound (QORCompoundCont) with the members sketch (QORSketchCont) and layout "
+       "(QOR2DLCont, loaded); feature in sketch",
+       [](SampleDocument& sample) { FeatureInCompound(sample, "sketch", "QORSketchCont", true); },
+       {kContextLookup, kLoadState}},
+      {"orphan-feature",
+       "the drawing, feature held by no container",
+       [](SampleDocument& sample) { NamedLayoutScene(sample).feature->SetOwner(nullptr); },
+       {kContextLookup, kLoadState}},
+      {"refused-arguments",
+       "the drawing, and object: a component that answers no interface of the model",
+       [](SampleDocument& sample) {
+         NamedLayoutScene(sample);
+         sample.Name("object", sample.document.NewObject());
+       },
+       {{Service::CompoundLookup, kNullArgument, true},
+        {Service::CompoundLookup, "compound", false},
+        {Service::ContextLookup, kNullArgument, true},
+        {Service::ContextLookup, "object", true},
+        {Service::LoadState, kNullArgument, false},
+        {Service::LoadState, "object", false}}},
+  };
+  return scenes;
+}
+
+const char* ServiceName(Service service) {
+  switch (service) {
+    case Service::CompoundLookup:
+      return "Get2DLAppliContFromCompound";
+    case Service::ContextLookup:
+      return "Get2DLContFromApplicativeContext";
+    case Service::LoadState:
+      return "Is2DLContLoaded";
+  }
+  return "";
+}
+
+// What the tool puts in the out-parameter before a call, to tell a service
+// that leaves it alone from one that sets it to null. Never dereferenced.
+QORIContainer* Unset() {
+  static char mark;
+  return reinterpret_cast<QORIContainer*>(&mark);
+}
+
+QORIContainer* AsContainer(QORBaseUnknown* component) {
+  if (!component) return nullptr;
+  auto* container = dynamic_cast<QORIContainer*>(component);
+  if (!container) throw std::logic_error("a compound lookup on a component that is no container");
+  return container;
+}
+
+HRESULT Invoke(const LayoutServices& services, Service service, QORBaseUnknown* argument,
+               QORIContainer** out) {
+  switch (service) {
+    case Service::CompoundLookup:
+      return services.compoundLookup(AsContainer(argument), out);
+    case Service::ContextLookup:
+      return services.contextLookup(argument, out);
+    case Service::LoadState:
+      return services.loadState(argument);
+  }
+  throw std::logic_error("no such layout service");
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Names what came back and gives back the reference that a container handed
+// out carries. An object that is not the scene's is left alone: the tool
+// cannot tell that it is an object at all.
+DemoOut TakeOut(QORIContainer* out, const SampleDocument& sample) {
+  DemoOut taken;
+  if (out == Unset()) return taken;
+  if (!out) {
+    taken.state = DemoOut::State::Null;
+    return taken;
+  }
+  taken.state = DemoOut::State::Container;
+  taken.container = sample.NameOf(out);
+  if (taken.container != kNotInScene) out->Release();
+  return taken;
+}
+
+std::vector<ReferenceChange> Changes(const std::vector<ULONG>& before,
+                                     const SampleDocument& sample) {
+  const std::vector<QORBaseUnknown*>& components = sample.document.Components();
+  const std::vector<ULONG> after = sample.document.RefCounts();
+  std::vector<ReferenceChange> changes;
+  for (std::size_t index = 0; index < components.size(); ++index)
+    if (after[index] != before[index])
+      changes.push_back({sample.NameOf(components[index]), before[index], after[index]});
+  return changes;
+}
+
+DemoCall Run(const LayoutServices& services, const CallPlan& plan, SampleDocument& sample) {
+  DemoCall call;
+  call.service = ServiceName(plan.service);
+  call.argument = plan.argument;
+  const bool takesOut = plan.service != Service::LoadState;
+  if (takesOut) call.outArgument = plan.passOut ? "&out" : kNullArgument;
+
+  QORBaseUnknown* const argument = sample.Named(plan.argument);
+  QORIContainer* out = Unset();
+  const std::vector<ULONG> before = sample.document.RefCounts();
+  StandardOutputCapture capture;
+  try {
+    call.result = Invoke(services, plan.service, argument, plan.passOut ? &out : nullptr);
+  } catch (const QORNullHandleError& error) {
+    call.raised = DemoException{"QORNullHandleError", error.what()};
+  } catch (const std::exception& error) {
+    call.raised = DemoException{"std::exception", error.what()};
+  } catch (...) {
+    call.raised = DemoException{"unknown", ""};
+  }
+  call.report = Lines(capture.Finish());
+  if (takesOut && plan.passOut) call.out = TakeOut(out, sample);
+  call.unbalanced = Changes(before, sample);
+  return call;
+}
+
+}  // namespace
+
+DemoReport RunLayoutServicesDemo(const std::string& file) {
+  const LoadedModule module = LoadModule(file);
+  const LayoutServices services = FindServices(module);
+  DemoReport report;
+  report.module = module.name;
+  report.file = module.file;
+  for (const ScenePlan& plan : Scenes()) {
+    DemoScene scene{plan.name, plan.description, {}};
+    // A document of its own per scene, given back when the scene is done.
+    SampleDocument sample;
+    plan.build(sample);
+    for (const CallPlan& call : plan.calls) scene.calls.push_back(Run(services, call, sample));
+    report.scenes.push_back(std::move(scene));
+  }
+  return report;
+}
+
+std::string ResultCode(HRESULT code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(code));
+  return text;
+}
+
+std::string ResultName(HRESULT code) {
+  switch (code) {
+    case S_OK:
+      return "S_OK";
+    case S_FALSE:
+      return "S_FALSE";
+    case E_FAIL:
+      return "E_FAIL";
+    case E_UNEXPECTED:
+      return "E_UNEXPECTED";
+    default:
+      return ResultCode(code);
+  }
+}
+
+std::string CallText(const DemoCall& call) {
+  std::string text = call.service + "(" + call.argument;
+  if (call.outArgument) text += ", " + *call.outArgument;
+  return text + ")";
+}

@@ -1,0 +1,59 @@
+#include "StandardOutputCapture.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+std::runtime_error SystemError(const char* what) {
+  return std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+StandardOutputCapture::StandardOutputCapture() {
+  // A temporary file rather than a pipe: a module that writes much cannot
+  // block on a pipe that nobody reads until it returns.
+  file_ = std::tmpfile();
+  if (!file_) throw SystemError("no temporary file for standard output");
+  std::fflush(stdout);
+  saved_ = dup(STDOUT_FILENO);
+  if (saved_ < 0 || dup2(fileno(file_), STDOUT_FILENO) < 0) {
+    const std::runtime_error error = SystemError("standard output cannot be redirected");
+    if (saved_ >= 0) close(saved_);
+    saved_ = -1;
+    std::fclose(file_);
+    throw error;
+  }
+}
+
+StandardOutputCapture::~StandardOutputCapture() {
+  Restore();
+  if (file_) std::fclose(file_);
+}
+
+bool StandardOutputCapture::Restore() {
+  if (saved_ < 0) return true;
+  std::fflush(stdout);
+  const bool restored = dup2(saved_, STDOUT_FILENO) >= 0;
+  close(saved_);
+  saved_ = -1;
+  return restored;
+}
+
+std::string StandardOutputCapture::Finish() {
+  if (!Restore()) throw SystemError("standard output cannot be put back");
+  std::string text;
+  std::rewind(file_);
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
+    text.append(buffer, got);
+  const bool failed = std::ferror(file_) != 0;
+  std::fclose(file_);
+  file_ = nullptr;
+  if (failed) throw std::runtime_error("captured standard output cannot be read");
+  return text;
+}
