@@ -2,6 +2,8 @@
 
 #include "QORDocumentInterfaces.h"
 
+#include <algorithm>
+
 QORDocument::QORDocument() { QOREnsureDocumentInterfaces(); }
 
 QORDocument::~QORDocument() {
@@ -11,7 +13,10 @@ QORDocument::~QORDocument() {
 
 template <class Component, class... Arguments>
 Component* QORDocument::Make(Arguments... arguments) {
-  components_.reserve(components_.size() + 1);  // so that adopting cannot fail
+  // Room first, so that adopting cannot fail; grown geometrically, since
+  // reserving one more each time would copy the whole list on every call.
+  if (components_.size() == components_.capacity())
+    components_.reserve(std::max<std::size_t>(16, 2 * components_.capacity()));
   auto* component = new Component(arguments...);
   components_.push_back(component);
   return component;

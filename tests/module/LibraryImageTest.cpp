@@ -213,4 +213,28 @@ TEST(LibraryImageTest, TheModuleRegistersNoExitTimeAction) {
   }
 }
 
+// The class-level queries promise one read and a test once the metaclass
+// exists. A call from inside the module to its own exported MetaObject goes
+// through the PLT (an exported function may be interposed), which the lazy
+// binding shows as a jump-slot relocation naming it.
+TEST(LibraryImageTest, NoClassLevelQueryIsCalledThroughTheProcedureLinkageTable) {
+  std::set<std::string> classLevelQueries;
+  for (const InterfaceFacts& facts : kInterfaceTable)
+    for (const char* member : {"::ClassId()", "::ClassName()", "::MetaObject()"})
+      classLevelQueries.insert(facts.name + std::string(member));
+  int jumpSlots = 0;
+  // "Offset Info Type Symbol's-value Symbol's-name + Addend"
+  for (const std::string& line : Lines(Output("readelf -rW '" BRENMOD_LIBRARY_PATH "'"))) {
+    std::istringstream fields(line);
+    std::string offset, info, type, value, name;
+    if (!(fields >> offset >> info >> type >> value >> name) || type != "R_X86_64_JUMP_SLOT")
+      continue;
+    ++jumpSlots;
+    const std::string demangled = Demangle(name.substr(0, name.find('@')));
+    EXPECT_EQ(classLevelQueries.count(demangled), 0u) << demangled;
+  }
+  // The module does call the platform through the PLT: the relocations were read.
+  EXPECT_GT(jumpSlots, 0);
+}
+
 }  // namespace

@@ -63,20 +63,25 @@ QOROMModule* QORRegisterInterface(const GUID& iid, QORMetaClass* metaClass);
     return *this;                                                                              \
   }
 
+// ClassName and the registration reach the metaclass through a function of
+// their own file, inlined, rather than through MetaObject: an exported
+// function may be interposed, so a call of it from inside the module would go
+// through the PLT, one indirect jump more on the hot path.
 #define QOR_DEFINE_INTERFACE(Interface, IdentifierText)                                        \
   GUID IID_##Interface = QORMakeGUID(IdentifierText);                                          \
   namespace {                                                                                  \
   std::atomic<QORMetaClass*> Interface##MetaClass{nullptr};                                    \
   constexpr char Interface##Name[] = #Interface;                                               \
+  QORMetaClass* Interface##EnsuredMetaClass() {                                                \
+    return QORInterfaceMetaClass(Interface##MetaClass, IID_##Interface, Interface##Name);      \
+  }                                                                                            \
   }                                                                                            \
   QOR_DEFINE_SPECIAL_MEMBERS(Interface)                                                        \
   const GUID& Interface::ClassId() { return IID_##Interface; }                                 \
-  QORMetaClass* Interface::MetaObject() {                                                      \
-    return QORInterfaceMetaClass(Interface##MetaClass, IID_##Interface, Interface##Name);      \
-  }                                                                                            \
-  const char* Interface::ClassName() { return MetaObject()->GetName(); }                \
+  QORMetaClass* Interface::MetaObject() { return Interface##EnsuredMetaClass(); }              \
+  const char* Interface::ClassName() { return Interface##EnsuredMetaClass()->GetName(); }      \
   QOROMModule* QORRegister_##Interface() {                                                     \
-    return QORRegisterInterface(IID_##Interface, Interface::MetaObject());                     \
+    return QORRegisterInterface(IID_##Interface, Interface##EnsuredMetaClass());               \
   }
 
 #endif

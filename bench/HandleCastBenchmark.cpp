@@ -1,0 +1,54 @@
+// A handle cast against the bare interface query it wraps.
+
+#include "QORI2DLAxisAccess.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+// A component answering QORI2DLAxisAccess with itself, as another module
+// would write it.
+class AxisAccessComponent final : public QORI2DLAxisAccess {
+public:
+  AxisAccessComponent() { AnswerInterface(IID_QORI2DLAxisAccess, this); }
+  HRESULT GetAxisSystem(QORBaseUnknown**) override { return E_NOTIMPL; }
+  HRESULT SetAxisSystem(QORBaseUnknown*) override { return E_NOTIMPL; }
+};
+
+// Runs `castAndGiveBack` on a fresh component, which must come out with
+// only its creator's reference, or the run is not a measurement of casts.
+template <class CastAndGiveBack>
+void MeasureCast(benchmark::State& state, CastAndGiveBack castAndGiveBack) {
+  QORBaseUnknown* const component = new AxisAccessComponent;
+  for (auto _ : state) castAndGiveBack(component);
+  if (component->GetRefCount() != 1) state.SkipWithError("a reference was not given back");
+  component->Release();
+}
+
+// `_var` from a pointer: the handle takes the interface with one reference
+// and gives it back when it goes out of scope.
+void HandleCast(benchmark::State& state) {
+  MeasureCast(state, [](QORBaseUnknown* component) {
+    QORI2DLAxisAccess_var handle(static_cast<IUnknown*>(component));
+    QORI2DLAxisAccess* const answer = handle;
+    if (!answer) std::abort();
+    benchmark::DoNotOptimize(answer);
+  });
+}
+
+// What the handle does underneath: QueryInterface, then Release.
+void BareQueryInterfaceAndRelease(benchmark::State& state) {
+  MeasureCast(state, [](QORBaseUnknown* component) {
+    void* answer = nullptr;
+    if (component->QueryInterface(IID_QORI2DLAxisAccess, &answer) != S_OK) std::abort();
+    benchmark::DoNotOptimize(answer);
+    static_cast<QORBaseUnknown*>(answer)->Release();
+  });
+}
+
+BENCHMARK(HandleCast)->Name("HandleCast/Handle");
+BENCHMARK(BareQueryInterfaceAndRelease)->Name("HandleCast/BareQueryInterfaceAndRelease");
+
+}  // namespace

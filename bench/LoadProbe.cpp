@@ -1,0 +1,34 @@
+// Loads one library through the platform's module loader, as the
+// application's process does, and prints "<nanoseconds> <entries>": how long
+// the load and the registration that it runs took, and how many
+// registration entries ran. Each load needs a process of its own: the loader
+// keeps libraries mapped for good, so a second load in the same process
+// would find the library there already.
+
+#include "QORModuleLoader.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <shared library>\n", argv[0]);
+    return 2;
+  }
+  const std::string path = argv[1];
+  std::string error;
+  const auto start = std::chrono::steady_clock::now();
+  void* const handle = QORModuleLoader::Load(path, error);
+  const auto end = std::chrono::steady_clock::now();
+  if (!handle) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  std::size_t entries = 0;
+  for (const QORModuleRecord& module : QORModuleLoader::Modules())
+    entries += module.registrations.size();
+  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(end - start);
+  std::printf("%lld %zu\n", static_cast<long long>(nanoseconds.count()), entries);
+  return 0;
+}

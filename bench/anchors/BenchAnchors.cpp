@@ -1,0 +1,37 @@
+#include "BenchAnchors.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+// Kept out of line and opaque to the compiler, so that the objects are made
+// at run time, as a metaclass is, and the statics need their guards.
+[[gnu::noinline]] AnchorClass* MakeAnchorClass(const char* name) { return new AnchorClass{name}; }
+
+const AnchorClass* LocalStaticInstance() {
+  static const AnchorClass* const instance = MakeAnchorClass("AnchorLocalStatic");
+  return instance;
+}
+
+std::once_flag callOnceFlag;
+const AnchorClass* callOnceInstance = nullptr;
+
+const AnchorClass* CallOnceInstance() {
+  std::call_once(callOnceFlag, [] { callOnceInstance = MakeAnchorClass("AnchorCallOnce"); });
+  return callOnceInstance;
+}
+
+std::atomic<long> sharedCounter{0};
+
+}  // namespace
+
+const AnchorClass* AnchorLocalStatic() { return LocalStaticInstance(); }
+
+const char* AnchorLocalStaticName() { return LocalStaticInstance()->name; }
+
+const AnchorClass* AnchorCallOnce() { return CallOnceInstance(); }
+
+const char* AnchorCallOnceName() { return CallOnceInstance()->name; }
+
+long AnchorSharedIncrement() { return sharedCounter.fetch_add(1, std::memory_order_relaxed) + 1; }
