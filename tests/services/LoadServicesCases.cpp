@@ -1,12 +1,9 @@
 #include "LoadServicesCases.h"
 
+#include "LoadServicesReports.h"
 #include "QOR2DLLoadServices.h"
 
-#define SERVICES_FILE "Brenframe/Brenmod.m/src/QOR2DLLoadServices.cpp"
-// The whole line: `kindAndMessage` from the kind to the message, `line`
-// padded to four as printed.
-#define REPORT(kindAndMessage, line) \
-  ">> ASSERTION FAILED " kindAndMessage " [File: " SERVICES_FILE ":" line "].<<\n"
+#include <algorithm>
 
 Situation::Situation() : scene(QORBuildLayoutScene(document)), expected(scene.layout) {}
 
@@ -30,6 +27,48 @@ HRESULT CallService(Service service, QORBaseUnknown* argument, QORIContainer** o
       return QOR2DLLoadServices::Is2DLContLoaded(argument);
   }
   return E_NOTIMPL;
+}
+
+PreparedCases::PreparedCases() : situations_(LoadServicesCases().size()) {
+  for (std::size_t i = 0; i < situations_.size(); ++i) {
+    const Case& c = LoadServicesCases()[i];
+    prepared_.push_back({&c, c.arrange(situations_[i]), situations_[i].expected});
+    if (c.report) reports_.push_back(c.report);
+  }
+}
+
+int PreparedCases::CallEach() const {
+  int wrong = 0;
+  for (const Prepared& p : prepared_) {
+    QORIContainer* out = Sentinel();
+    const HRESULT result = CallService(p.c->service, p.argument, &out);
+    QORIContainer* const wanted = p.c->out == Out::Expected ? p.expected
+                                  : p.c->out == Out::Null   ? nullptr
+                                                            : Sentinel();
+    if (result != p.c->result || out != wanted) ++wrong;
+    if (p.c->out == Out::Expected && out) out->Release();
+  }
+  return wrong;
+}
+
+std::vector<std::vector<ULONG>> PreparedCases::RefCounts() const {
+  std::vector<std::vector<ULONG>> counts;
+  for (const Situation& s : situations_) counts.push_back(s.document.RefCounts());
+  return counts;
+}
+
+std::size_t PreparedCases::CountReportLines(const std::string& text,
+                                            std::vector<std::string>& strays) const {
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < text.size(); ++lines) {
+    const std::size_t end = std::min(text.find('\n', at), text.size() - 1);
+    const std::string line = text.substr(at, end + 1 - at);
+    bool known = false;
+    for (const char* report : reports_) known = known || line == report;
+    if (!known) strays.push_back(line);
+    at = end + 1;
+  }
+  return lines;
 }
 
 namespace {
@@ -65,10 +104,10 @@ const std::vector<Case>& LoadServicesCases() {
   static const std::vector<Case> cases = {
       // Get2DLAppliContFromCompound
       {"CompoundNull", Service::Compound, [](S&) -> QORBaseUnknown* { return nullptr; },
-       E_UNEXPECTED, REPORT("ON POINTER : ", " 128"), Out::Untouched},
+       E_UNEXPECTED, kReportCompoundNull, Out::Untouched},
       {"CompoundOutNull", Service::CompoundWithoutOut,
        [](S& s) -> QORBaseUnknown* { return s.scene.compound; }, E_UNEXPECTED,
-       REPORT("ON POINTER : ", " 129"), Out::Untouched},
+       kReportCompoundNullOut, Out::Untouched},
       {"CompoundClipSource", Service::Compound,
        [](S& s) -> QORBaseUnknown* {
          s.scene.compound->SetClipSource(true);
@@ -121,22 +160,22 @@ const std::vector<Case>& LoadServicesCases() {
 
       // Get2DLContFromApplicativeContext
       {"ContextNull", Service::Context, [](S&) -> QORBaseUnknown* { return nullptr; }, E_UNEXPECTED,
-       REPORT("ON POINTER : NULL handler", "  92"), Out::Untouched},
+       kReportContextNotSpecObject, Out::Untouched},
       {"ContextNotSpecObject", Service::Context,
        [](S& s) -> QORBaseUnknown* { return s.document.NewObject(); }, E_UNEXPECTED,
-       REPORT("ON POINTER : NULL handler", "  92"), Out::Untouched},
+       kReportContextNotSpecObject, Out::Untouched},
       {"ContextNoOwningContainer", Service::Context,
        [](S& s) -> QORBaseUnknown* {
          s.scene.feature->SetOwner(nullptr);
          return s.scene.feature;
        },
-       E_UNEXPECTED, REPORT("ON POINTER : NULL handler", "  94"), Out::Untouched},
+       E_UNEXPECTED, kReportContextNoOwner, Out::Untouched},
       {"ContextOwnerNotContainer", Service::Context,
        [](S& s) -> QORBaseUnknown* {
          s.scene.feature->SetOwner(s.document.NewObject());
          return s.scene.feature;
        },
-       E_UNEXPECTED, REPORT("ON POINTER : NULL handler", "  94"), Out::Untouched},
+       E_UNEXPECTED, kReportContextNoOwner, Out::Untouched},
       {"ContextOwnerClipSource", Service::Context,
        [](S& s) -> QORBaseUnknown* {
          s.scene.part->SetClipSource(true);
@@ -145,19 +184,19 @@ const std::vector<Case>& LoadServicesCases() {
        E_FAIL, nullptr, Out::Untouched},
       {"ContextOwnerNotAscendant", Service::Context,
        [](S& s) { return FeatureIn(s, "QORPrtCont", QORModelContainer::AnswersPersistStorage); },
-       E_UNEXPECTED, REPORT("ON POINTER : NULL handler", "  98"), Out::Untouched},
+       E_UNEXPECTED, kReportContextNotAscendant, Out::Untouched},
       {"ContextParentMissing", Service::Context,
        [](S& s) -> QORBaseUnknown* {
          s.scene.part->SetParent(nullptr);
          return s.scene.feature;
        },
-       E_UNEXPECTED, REPORT("ON POINTER : NULL handler", " 101"), Out::Untouched},
+       E_UNEXPECTED, kReportContextNoCompound, Out::Untouched},
       {"ContextParentNotContainer", Service::Context,
        [](S& s) -> QORBaseUnknown* {
          s.scene.part->SetParent(s.document.NewObject());
          return s.scene.feature;
        },
-       E_UNEXPECTED, REPORT("ON POINTER : NULL handler", " 101"), Out::Untouched},
+       E_UNEXPECTED, kReportContextNoCompound, Out::Untouched},
       {"ContextCompoundClipSource", Service::Context,
        [](S& s) -> QORBaseUnknown* {
          s.scene.compound->SetClipSource(true);
@@ -175,15 +214,15 @@ const std::vector<Case>& LoadServicesCases() {
       {"ContextNoneQualifyingWithoutOut", Service::ContextWithoutOut,
        [](S& s) { return FeatureBeside(s, 0); }, S_FALSE, nullptr, Out::Untouched},
       {"ContextNullWithoutOut", Service::ContextWithoutOut,
-       [](S&) -> QORBaseUnknown* { return nullptr; }, E_UNEXPECTED,
-       REPORT("ON POINTER : NULL handler", "  92"), Out::Untouched},
+       [](S&) -> QORBaseUnknown* { return nullptr; }, E_UNEXPECTED, kReportContextNotSpecObject,
+       Out::Untouched},
 
       // Is2DLContLoaded
       {"LoadStateContextNull", Service::LoadState, [](S&) -> QORBaseUnknown* { return nullptr; },
-       E_UNEXPECTED, REPORT("ON POINTER : ", "  46"), Out::Untouched},
+       E_UNEXPECTED, kReportLoadStateNull, Out::Untouched},
       {"LoadStateNotSpecObject", Service::LoadState,
        [](S& s) -> QORBaseUnknown* { return s.document.NewObject(); }, E_UNEXPECTED,
-       REPORT("ON POINTER : NULL handler", "  50"), Out::Untouched},
+       kReportLoadStateNotSpecObject, Out::Untouched},
       {"LoadStateOwnerClipSource", Service::LoadState,
        [](S& s) -> QORBaseUnknown* {
          s.scene.part->SetClipSource(true);
@@ -191,8 +230,8 @@ const std::vector<Case>& LoadServicesCases() {
        },
        E_FAIL, nullptr, Out::Untouched},
       {"LoadStateOwnerNotPartContainer", Service::LoadState,
-       [](S& s) { return FeatureIn(s, "QORSketchCont"); }, S_OK,
-       REPORT(": context is not in QORPrtCont", "  54"), Out::Untouched},
+       [](S& s) { return FeatureIn(s, "QORSketchCont"); }, S_OK, kReportLoadStateNotInPart,
+       Out::Untouched},
       {"LoadStateNoneQualifying", Service::LoadState, [](S& s) { return FeatureBeside(s, 0); },
        E_FAIL, nullptr, Out::Untouched},
       {"LoadStateCompoundClipSource", Service::LoadState,
@@ -206,7 +245,7 @@ const std::vector<Case>& LoadServicesCases() {
          s.scene.part->SetParent(nullptr);
          return s.scene.feature;
        },
-       E_UNEXPECTED, REPORT("ON POINTER : NULL handler", " 101"), Out::Untouched},
+       E_UNEXPECTED, kReportContextNoCompound, Out::Untouched},
       {"LoadStateNoPersistentStorage", Service::LoadState,
        [](S& s) { return FeatureBeside(s, 1, QORModelContainer::AnswersAscendant); }, E_UNEXPECTED,
        nullptr, Out::Untouched},

@@ -7,6 +7,7 @@
 #include "QORDocument.h"
 #include "QORIContainer.h"
 #include "QORLayoutScene.h"
+#include "QORPlatformTesting.h"
 #include "QORResult.h"
 
 #include <ostream>
@@ -53,6 +54,21 @@ struct Case {
 
 const std::vector<Case>& LoadServicesCases();
 
+// The platform operations on the services' paths, where faults are injected.
+inline constexpr QORTesting::Operation kServiceOperations[] = {
+    QORTesting::Operation::ListMembers,
+    QORTesting::Operation::ContainerClassName,
+    QORTesting::Operation::GetOwningContainer,
+    QORTesting::Operation::GetParent,
+    QORTesting::Operation::IsLoaded,
+    QORTesting::Operation::IsClipSource,
+    QORTesting::Operation::QueryInterface,
+    QORTesting::Operation::AddRef,
+    QORTesting::Operation::GetImpl,
+    QORTesting::Operation::GetMetaObject,
+    QORTesting::Operation::QueryMetaObject,
+};
+
 // Names the case in test output.
 inline void PrintTo(const Case& c, std::ostream* stream) { *stream << c.name; }
 
@@ -63,5 +79,37 @@ QORIContainer* Sentinel();
 // Calls the case's service on `argument`, with `out` as out-parameter where
 // the service takes one.
 HRESULT CallService(Service service, QORBaseUnknown* argument, QORIContainer** out);
+
+// Every case arranged in a situation of its own, for calls from several
+// threads at once: arranged on one thread, then only called.
+class PreparedCases {
+public:
+  PreparedCases();
+  PreparedCases(const PreparedCases&) = delete;
+  PreparedCases& operator=(const PreparedCases&) = delete;
+
+  // Calls every case once, in table order; gives the number of calls whose
+  // result or out-parameter was not the case's. The caller's reference on a
+  // container handed out is given back.
+  int CallEach() const;
+  // The reference counts of every situation's components.
+  std::vector<std::vector<ULONG>> RefCounts() const;
+  // The report lines that one CallEach writes, in order.
+  const std::vector<const char*>& Reports() const { return reports_; }
+  // The lines of `text`, which must each be one of Reports(), whole with its
+  // newline; any other line is given in `strays`.
+  std::size_t CountReportLines(const std::string& text, std::vector<std::string>& strays) const;
+
+private:
+  struct Prepared {
+    const Case* c;
+    QORBaseUnknown* argument;
+    QORIContainer* expected;
+  };
+
+  std::vector<Situation> situations_;
+  std::vector<Prepared> prepared_;
+  std::vector<const char*> reports_;
+};
 
 #endif

@@ -15,21 +15,6 @@ namespace {
 
 using QORTesting::Operation;
 
-// The platform operations on the services' paths.
-constexpr Operation kOperations[] = {
-    Operation::ListMembers,
-    Operation::ContainerClassName,
-    Operation::GetOwningContainer,
-    Operation::GetParent,
-    Operation::IsLoaded,
-    Operation::IsClipSource,
-    Operation::QueryInterface,
-    Operation::AddRef,
-    Operation::GetImpl,
-    Operation::GetMetaObject,
-    Operation::QueryMetaObject,
-};
-
 // How often the case calls `operation`, run clean on a situation of its own.
 long CallsOf(const Case& c, Operation operation) {
   Situation s;
@@ -49,7 +34,7 @@ class LoadServicesFaults : public testing::TestWithParam<Case> {};
 TEST_P(LoadServicesFaults, EveryPlatformCallThatRaisesReachesTheCallerWithNothingHeld) {
   const Case& c = GetParam();
   long injected = 0;
-  for (const Operation operation : kOperations) {
+  for (const Operation operation : kServiceOperations) {
     const long calls = CallsOf(c, operation);
     injected += calls;
     for (long nth = 1; nth <= calls; ++nth) {

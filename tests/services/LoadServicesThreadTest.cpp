@@ -14,22 +14,8 @@
 namespace {
 
 TEST(LoadServicesThreads, ManyThreadsOnOneDocumentGiveTheSameAnswersAndBalance) {
-  // One situation per case, all in one shared document, set up beforehand.
-  struct Prepared {
-    const Case* c;
-    QORBaseUnknown* argument;
-    QORIContainer* expected;
-  };
-  std::vector<Situation> situations(LoadServicesCases().size());
-  std::vector<Prepared> prepared;
-  std::size_t reportsPerRound = 0;
-  for (std::size_t i = 0; i < situations.size(); ++i) {
-    const Case& c = LoadServicesCases()[i];
-    prepared.push_back({&c, c.arrange(situations[i]), situations[i].expected});
-    if (c.report) ++reportsPerRound;
-  }
-  std::vector<std::vector<ULONG>> before;
-  for (const Situation& s : situations) before.push_back(s.document.RefCounts());
+  const PreparedCases prepared;
+  const std::vector<std::vector<ULONG>> before = prepared.RefCounts();
 
   constexpr int kThreads = 8;
   constexpr int kRounds = 200;
@@ -39,17 +25,7 @@ TEST(LoadServicesThreads, ManyThreadsOnOneDocumentGiveTheSameAnswersAndBalance) 
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
       threads.emplace_back([&prepared, &wrong] {
-        for (int round = 0; round < kRounds; ++round) {
-          for (const Prepared& p : prepared) {
-            QORIContainer* out = Sentinel();
-            const HRESULT result = CallService(p.c->service, p.argument, &out);
-            QORIContainer* const wanted = p.c->out == Out::Expected ? p.expected
-                                          : p.c->out == Out::Null   ? nullptr
-                                                                    : Sentinel();
-            if (result != p.c->result || out != wanted) wrong.fetch_add(1);
-            if (p.c->out == Out::Expected && out) out->Release();
-          }
-        }
+        for (int round = 0; round < kRounds; ++round) wrong.fetch_add(prepared.CallEach());
       });
     }
     for (std::thread& thread : threads) thread.join();
@@ -57,21 +33,13 @@ TEST(LoadServicesThreads, ManyThreadsOnOneDocumentGiveTheSameAnswersAndBalance) 
   const std::string output = capture.Stop();
 
   EXPECT_EQ(wrong.load(), 0);
-  for (std::size_t i = 0; i < situations.size(); ++i)
-    EXPECT_EQ(situations[i].document.RefCounts(), before[i]) << LoadServicesCases()[i].name;
+  EXPECT_EQ(prepared.RefCounts(), before);
 
   // Every report whole, on a line of its own.
-  std::size_t lines = 0;
-  for (std::size_t at = 0; at < output.size(); ++lines) {
-    const std::size_t end = output.find('\n', at);
-    ASSERT_NE(end, std::string::npos);
-    const std::string line = output.substr(at, end + 1 - at);
-    bool known = false;
-    for (const Prepared& p : prepared) known = known || (p.c->report && line == p.c->report);
-    EXPECT_TRUE(known) << line;
-    at = end + 1;
-  }
-  EXPECT_EQ(lines, reportsPerRound * kThreads * kRounds);
+  std::vector<std::string> strays;
+  EXPECT_EQ(prepared.CountReportLines(output, strays),
+            prepared.Reports().size() * kThreads * kRounds);
+  EXPECT_TRUE(strays.empty()) << strays.front();
 }
 
 }  // namespace
