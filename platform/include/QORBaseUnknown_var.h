@@ -40,8 +40,9 @@ public:
 
 protected:
   // Holds `object`'s interface `iid`, or nothing when `object` is null or
-  // does not answer it. The previous pointer is released afterwards, so a
-  // failing query leaves the handle as it was.
+  // does not answer it; either way the previous pointer is released. It is
+  // released only after the query, so a query that raises leaves the handle
+  // as it was.
   void CastTo(IUnknown* object, const GUID& iid);
 
   QORBaseUnknown* pointer_ = nullptr;

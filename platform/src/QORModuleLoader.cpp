@@ -60,7 +60,8 @@ std::vector<QORRegistrationRecord> RunTable(const QOROMRegistrationFunction* fir
   return records;
 }
 
-// Serialises runs, so that one table is never run twice at once.
+// Serialises RunRegistrations, so that two of them never run one pending
+// table twice; RunRegistrationsOf, an explicit rerun, is not held back.
 std::mutex runMutex;
 
 }  // namespace
