@@ -25,7 +25,8 @@ void QORSysLogAbend(const char* message) {
     std::fputs(message, stderr);
     return;
   }
-  if (std::FILE* log = std::fopen(path, "a")) {
+  // Binary, so that the log gets the message's bytes without line-end translation.
+  if (std::FILE* log = std::fopen(path, "ab")) {
     std::fputs(message, log);
     std::fclose(log);
   }

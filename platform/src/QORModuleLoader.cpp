@@ -1,8 +1,7 @@
 #include "QORModuleLoader.h"
 
+#include "QORSharedLibrary.h"
 #include "QORTrace.h"
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <mutex>
@@ -33,12 +32,6 @@ Registry& TheRegistry() {
 thread_local long currentLoadToken = 0;
 // Where Register calls of the entry being run on this thread are noted.
 thread_local std::vector<std::pair<GUID, QORMetaClass*>>* currentBindings = nullptr;
-
-std::string LibraryOf(const void* address) {
-  Dl_info info{};
-  if (address && dladdr(address, &info) && info.dli_fname) return info.dli_fname;
-  return std::string();
-}
 
 std::vector<QORRegistrationRecord> RunTable(const QOROMRegistrationFunction* first,
                                             const QOROMRegistrationFunction* last) {
@@ -74,7 +67,7 @@ QOROMModule::QOROMModule(const QOROMModuleInfo& info) : first_(info.first), last
   QORTrace::Enter(Operation::ModuleConstruct, this);
   Registry& registry = TheRegistry();
   ModuleEntry entry;
-  entry.record = QORModuleRecord{this, LibraryOf(first_), first_, last_, false, {}};
+  entry.record = QORModuleRecord{this, QORSharedLibrary::FileOf(first_), first_, last_, false, {}};
   entry.loadToken = currentLoadToken;
   std::lock_guard<std::mutex> lock(registry.mutex);
   registry.modules.push_back(std::move(entry));
@@ -100,14 +93,9 @@ void* QORModuleLoader::Load(const std::string& path, std::string& error) {
     token = registry.nextLoadToken++;
   }
   currentLoadToken = token;
-  dlerror();
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  void* handle = QORSharedLibrary::Open(path, error);
   currentLoadToken = 0;
-  if (!handle) {
-    const char* message = dlerror();
-    error = message ? message : "cannot load " + path;
-    return nullptr;
-  }
+  if (!handle) return nullptr;
   {
     std::lock_guard<std::mutex> lock(registry.mutex);
     for (ModuleEntry& entry : registry.modules)
@@ -158,7 +146,7 @@ bool QORModuleLoader::Unload(void* handle) {
                                  }),
                   modules.end());
   }
-  return dlclose(handle) == 0;
+  return QORSharedLibrary::Close(handle);
 }
 
 std::vector<QORModuleRecord> QORModuleLoader::Modules() {
@@ -170,5 +158,5 @@ std::vector<QORModuleRecord> QORModuleLoader::Modules() {
 }
 
 void* QORModuleLoader::FindSymbol(void* handle, const char* name) {
-  return handle && name ? dlsym(handle, name) : nullptr;
+  return handle && name ? QORSharedLibrary::FindSymbol(handle, name) : nullptr;
 }

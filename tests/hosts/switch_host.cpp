@@ -3,8 +3,8 @@
 //
 //   switch_host [--library PATH] [STEP...]
 //
-// The library is opened with a plain dlopen, so that only its static
-// initialisers run: the platform's registration never does. Then the steps
+// The library is opened with the system's loader alone, so that only its
+// static initialisers run: the platform's registration never does. Then the steps
 // run in order; with none, the host prints the answers once:
 //
 //   answers          prints "answers NoV4ContCreation=N IsNewDimActivated=N
@@ -25,10 +25,9 @@
 // Exits 0, or 2 with a message on standard error when the library or one of
 // its operations cannot be found, or when a step is not understood.
 
+#include "OperatingSystem.h"
 #include "QOREnvironment.h"
 #include "QORPlatformTesting.h"
-
-#include <dlfcn.h>
 
 #include <array>
 #include <atomic>
@@ -61,7 +60,7 @@ struct Switches {
 }
 
 void* Find(void* library, const char* name) {
-  void* address = dlsym(library, name);
+  void* address = FindLibrarySymbol(library, name);
   if (!address) Fail(std::string("no export ") + name);
   return address;
 }
@@ -74,8 +73,9 @@ Switches Load(const std::string& path) {
   for (int i = 0; i < static_cast<int>(QORTesting::Operation::Count_); ++i)
     countsBeforeLoad[i] = QORTesting::CallCount(static_cast<QORTesting::Operation>(i));
   QORTesting::ClearEvents();
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library) Fail(std::string("cannot load ") + path + ": " + dlerror());
+  std::string error;
+  void* library = OpenLibrary(path, error);
+  if (!library) Fail(std::string("cannot load ") + path + ": " + error);
   Switches s;
   s.noV4ContCreation =
       reinterpret_cast<Query>(Find(library, "_ZN19QORNewDimActivation16NoV4ContCreationEv"));
@@ -217,9 +217,9 @@ int main(int argc, char** argv) {
     } else if (step == "setenv") {
       const std::string name = operand(step);
       const std::string value = operand(step);
-      setenv(name.c_str(), value.c_str(), 1);
+      SetEnvironmentValue(name, value);
     } else if (step == "unsetenv") {
-      unsetenv(operand(step).c_str());
+      RemoveEnvironmentValue(operand(step));
     } else if (step == "getenv") {
       const std::string& name = operand(step);
       if (const char* value = QORGetEnv(name.c_str()))

@@ -2,6 +2,7 @@
 // link the module: every test loads it afresh, in a process of its own.
 
 #include "InterfaceTable.h"
+#include "OperatingSystem.h"
 #include "QORDictionary.h"
 #include "QORMetaClass.h"
 #include "QORModuleLoader.h"
@@ -10,8 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -30,7 +30,8 @@ LoadedModule LoadBrenmod() {
   loaded.handle = QORModuleLoader::Load(BRENMOD_LIBRARY_PATH, error);
   EXPECT_NE(loaded.handle, nullptr) << error;
   for (const QORModuleRecord& record : QORModuleLoader::Modules())
-    if (record.file.find("libBrenmod.so") != std::string::npos) loaded.record = record;
+    if (std::filesystem::path(record.file).filename() == BRENMOD_LIBRARY_NAME)
+      loaded.record = record;
   EXPECT_NE(loaded.record.module, nullptr);
   return loaded;
 }
@@ -96,10 +97,12 @@ TEST(ModuleLoadTest, EveryEntryReturnsTheModuleObjectAlsoWhenBindingFails) {
 
 TEST(ModuleLoadTest, TheMarkerAnswersOneBeforeAndAfterRegistration) {
   // A plain load runs the module's initialisers but not its registration.
-  void* handle = dlopen(BRENMOD_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(handle, nullptr) << dlerror();
+  std::string error;
+  void* handle = OpenLibrary(BRENMOD_LIBRARY_PATH, error);
+  ASSERT_NE(handle, nullptr) << error;
   using Marker = int (*)();
-  auto marker = reinterpret_cast<Marker>(dlsym(handle, "ORVANTEC_VORTA_INTERNAL_Brenmod"));
+  auto marker =
+      reinterpret_cast<Marker>(FindLibrarySymbol(handle, "ORVANTEC_VORTA_INTERNAL_Brenmod"));
   ASSERT_NE(marker, nullptr);
   EXPECT_EQ(marker(), 1);
   EXPECT_TRUE(QORTesting::EventsOf(Operation::RegistrationCall).empty());
@@ -107,7 +110,7 @@ TEST(ModuleLoadTest, TheMarkerAnswersOneBeforeAndAfterRegistration) {
   EXPECT_EQ(QORModuleLoader::RunRegistrations(), 12);
   EXPECT_EQ(marker(), 1);
   EXPECT_EQ(marker(), 1);
-  dlclose(handle);
+  CloseLibrary(handle);
 }
 
 TEST(ModuleLoadTest, UnloadingRunsNoneOfTheModulesCode) {

@@ -1,14 +1,14 @@
 // The report line, byte for byte, and what a report may not do: allocate,
 // or read the environment more than once.
 
-#include "QORAssertionReport.h"
 #include "CapturedStdout.h"
+#include "CountingAllocator.h"
+#include "QORAssertionReport.h"
 
 #include "QORPlatformTesting.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <climits>
 #include <new>
 #include <cstdio>
@@ -80,44 +80,34 @@ TEST(ReportLineTest, TheLongestLineFitsWhole) {
   EXPECT_EQ(line.substr(line.size() - 17), ":-2147483648].<<\n");
 }
 
-// Only the counting thread counts, so that other threads of the test
-// framework do not; the replaced allocation functions below consult it.
-thread_local bool countAllocations = false;
-std::atomic<long> allocations{0};
-
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-constexpr bool kAllocationsCounted = true;
-#else
-constexpr bool kAllocationsCounted = false;  // sanitizers own the allocator
-#endif
-
 TEST(ReportLineTest, AReportAllocatesNothing) {
-  if (!kAllocationsCounted) GTEST_SKIP() << "the sanitizer replaces the allocation functions";
+  if (!AllocationsCounted()) GTEST_SKIP() << "the sanitizer replaces the allocation functions";
   // Standard output gets its buffer on its first use, and the first report
   // calls QORGetEnv, whose test log in this platform allocates: neither is
   // the report's own, so both come before the counting.
-  const std::string captured = CaptureStandardOutput([] {
+  long reportAllocations = -1;
+  const std::string captured = CaptureStandardOutput([&reportAllocations] {
     ReportAssertionFailure("K", "f", 1, "m");
-    countAllocations = true;
+    StartCountingAllocations();
     ReportAssertionFailure("ON POINTER ", kServicesFile, 128, "");
     ReportAssertionFailure(nullptr, nullptr, 54, "context is not in QORPrtCont");
     ReportAssertionFailure(nullptr, nullptr, 0, nullptr);
-    countAllocations = false;
+    reportAllocations = StopCountingAllocations();
   });
-  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(reportAllocations, 0);
   EXPECT_NE(captured.find("QORPrtCont"), std::string::npos);
 
   // The counter sees allocations, also those of operator new. Called through
   // volatile pointers, so that the compiler cannot elide them.
   void* (*volatile allocate)(std::size_t) = std::malloc;
   void* (*volatile allocateObject)(std::size_t) = ::operator new;
-  countAllocations = true;
+  StartCountingAllocations();
   void* memory = allocate(16);
   void* object = allocateObject(16);
-  countAllocations = false;
+  const long counted = StopCountingAllocations();
   std::free(memory);
   ::operator delete(object);
-  EXPECT_EQ(allocations, 2);
+  EXPECT_EQ(counted, 2);
 }
 
 TEST(ReportLineTest, TheFlagIsComputedOnceBeforeFormatting) {
@@ -140,26 +130,3 @@ TEST(ReportLineTest, TheFlagIsComputedOnceBeforeFormatting) {
 }
 
 }  // namespace
-
-// Counts the allocations of the counting thread, by replacing the C
-// allocation functions of the whole process; operator new allocates
-// through them too. They must be exported for the libraries to use them.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-
-extern "C" void* __libc_malloc(std::size_t size);
-extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
-extern "C" void* __libc_realloc(void* memory, std::size_t size);
-
-extern "C" __attribute__((visibility("default"))) void* malloc(std::size_t size) {
-  if (countAllocations) ++allocations;
-  return __libc_malloc(size);
-}
-extern "C" __attribute__((visibility("default"))) void* calloc(std::size_t count, std::size_t size) {
-  if (countAllocations) ++allocations;
-  return __libc_calloc(count, size);
-}
-extern "C" __attribute__((visibility("default"))) void* realloc(void* memory, std::size_t size) {
-  if (countAllocations) ++allocations;
-  return __libc_realloc(memory, size);
-}
-#endif

@@ -4,6 +4,7 @@
 
 #include "CapturedStdout.h"
 #include "ChildProcess.h"
+#include "OperatingSystem.h"
 #include "QORAssertionReport.h"
 
 #include "QORPlatformTesting.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -31,9 +33,8 @@ const std::string kLine =
 
 // A file name of this test's own under the temporary folder.
 std::string TemporaryPath(const std::string& name) {
-  const char* folder = std::getenv("TMPDIR");
-  return std::string(folder && *folder ? folder : "/tmp") + "/brenframe-" + name + "-" +
-         std::to_string(getpid());
+  const std::string file = "brenframe-" + name + "-" + std::to_string(getpid());
+  return (std::filesystem::temp_directory_path() / file).string();
 }
 
 std::string Contents(const std::string& path) {
@@ -69,10 +70,12 @@ TEST(ReportStageTest, OnlyExactlyTrueSendsTheLineToTheAbnormalEndLog) {
 }
 
 TEST(ReportStageTest, StandardOutputComesFirstThenTheSameBytesInTheLog) {
-  // Both go to one pipe: the log is opened as the child's standard output.
-  const ChildResult child = RunChild({REPORT_HOST_PATH, "report", "report"},
-                                     {{"QORDevelopmentStage", std::string("TRUE")},
-                                      {"QOR_ABEND_LOG", std::string("/dev/stdout")}});
+  // Both go to one pipe: without a log file the log is standard error, and
+  // the child's standard error is its standard output.
+  const ChildResult child =
+      RunChild({REPORT_HOST_PATH, "report", "report"},
+               {{"QORDevelopmentStage", std::string("TRUE")}, {"QOR_ABEND_LOG", std::nullopt}},
+               ChildErrorStream::IntoOutput);
   EXPECT_EQ(child.exitCode, 0) << child.err;
   EXPECT_EQ(child.out, kLine + kLine + kLine + kLine);
 }
@@ -93,8 +96,8 @@ TEST(ReportStageTest, ChangingTheVariableAfterTheFirstReportChangesNothing) {
 TEST(ReportStageTest, ConcurrentFirstReportsComputeTheFlagOnce) {
   const std::string log = TemporaryPath("abend-threads");
   std::remove(log.c_str());
-  setenv("QORDevelopmentStage", "TRUE", 1);
-  setenv("QOR_ABEND_LOG", log.c_str(), 1);
+  SetEnvironmentValue("QORDevelopmentStage", "TRUE");
+  SetEnvironmentValue("QOR_ABEND_LOG", log);
 
   constexpr int kThreads = 8;
   constexpr int kReportsEach = 25;

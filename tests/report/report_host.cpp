@@ -9,6 +9,7 @@
 // Standard output is unbuffered, so that each line reaches it at the moment
 // of its write, in order with whatever the abnormal-end log writes.
 
+#include "OperatingSystem.h"
 #include "QORAssertionReport.h"
 
 #include <cstdio>
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
       ReportAssertionFailure("ON POINTER ", "Brenframe/Brenmod.m/src/QOR2DLLoadServices.cpp", 92,
                              "NULL handler");
     } else if (std::strcmp(argv[i], "setenv") == 0 && i + 2 < argc) {
-      setenv(argv[i + 1], argv[i + 2], 1);
+      SetEnvironmentValue(argv[i + 1], argv[i + 2]);
       i += 2;
     } else {
       std::fprintf(stderr, "report_host: unknown step %s\n", argv[i]);

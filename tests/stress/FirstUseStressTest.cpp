@@ -7,6 +7,7 @@
 #include "CapturedStdout.h"
 #include "InterfaceCatalogue.h"
 #include "LoadServicesCases.h"
+#include "OperatingSystem.h"
 #include "QORDictionary.h"
 #include "QORMetaClass.h"
 #include "QORModuleLoader.h"
@@ -42,9 +43,16 @@ std::size_t EventsAbout(Operation operation, const void* subject) {
   return count;
 }
 
+// The module's file as the system loader names it when a program links it.
+#if defined(_WIN32)
+constexpr char kBrenmodFile[] = "Brenmod.dll";
+#else
+constexpr char kBrenmodFile[] = "libBrenmod.so";
+#endif
+
 const QORModuleRecord* BrenmodRecord(const std::vector<QORModuleRecord>& modules) {
   for (const QORModuleRecord& record : modules)
-    if (record.file.find("libBrenmod.so") != std::string::npos) return &record;
+    if (record.file.find(kBrenmodFile) != std::string::npos) return &record;
   return nullptr;
 }
 
@@ -65,8 +73,8 @@ TEST(FirstUseStress, ManyThreadsAtOnceMakeOneOfEachFirstThingAndKeepEverythingWh
   // to a file of the test's own.
   const std::string abendLog = testing::TempDir() + "first_use_stress_abend.log";
   std::remove(abendLog.c_str());
-  ASSERT_EQ(setenv("QORDevelopmentStage", "TRUE", 1), 0);
-  ASSERT_EQ(setenv("QOR_ABEND_LOG", abendLog.c_str(), 1), 0);
+  SetEnvironmentValue("QORDevelopmentStage", "TRUE");
+  SetEnvironmentValue("QOR_ABEND_LOG", abendLog);
   // The environment of the module's load, which the switch captured.
   const int switchOn = std::getenv("QOR_NEW_PLUS_OLD") ? 3 : 1;
   const int switchOff = std::getenv("QOR_NEW_PLUS_OLD") ? 3 : 0;

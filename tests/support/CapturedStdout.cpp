@@ -1,12 +1,14 @@
 #include "CapturedStdout.h"
 
+#include "OperatingSystem.h"
+
 #include <unistd.h>
 
 #include <stdexcept>
 
 CapturedStdout::CapturedStdout() {
   std::fflush(stdout);
-  file_ = std::tmpfile();
+  file_ = OpenTemporaryFile();
   if (!file_) throw std::runtime_error("no temporary file for standard output");
   saved_ = dup(STDOUT_FILENO);
   if (saved_ < 0 || dup2(fileno(file_), STDOUT_FILENO) < 0) {

@@ -56,7 +56,8 @@ void Drain(int outFd, int errFd, std::string& out, std::string& err) {
 
 }  // namespace
 
-ChildResult RunChild(const std::vector<std::string>& argv, const EnvironmentChanges& environment) {
+ChildResult RunChild(const std::vector<std::string>& argv, const EnvironmentChanges& environment,
+                     ChildErrorStream errorStream) {
   int outPipe[2];
   int errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
@@ -66,7 +67,8 @@ ChildResult RunChild(const std::vector<std::string>& argv, const EnvironmentChan
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  posix_spawn_file_actions_adddup2(
+      &actions, errorStream == ChildErrorStream::IntoOutput ? outPipe[1] : errPipe[1], 2);
 
   std::vector<std::string> arguments = argv;
   std::vector<std::string> variables = ChildEnvironment(environment);

@@ -19,9 +19,15 @@ struct ChildResult {
 // removes it. Everything else is inherited.
 using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 
+// Where the child's standard error goes: a pipe of its own, read into
+// `err`, or the standard output pipe, so that `out` holds what the child
+// wrote to either, in the order of its writes.
+enum class ChildErrorStream { Separate, IntoOutput };
+
 // Runs `argv` (argv[0] a path) and waits for it; standard input is empty.
 ChildResult RunChild(const std::vector<std::string>& argv,
-                     const EnvironmentChanges& environment = {});
+                     const EnvironmentChanges& environment = {},
+                     ChildErrorStream errorStream = ChildErrorStream::Separate);
 
 // Path of the running executable.
 std::string SelfPath();

@@ -3,10 +3,23 @@
 #include "BrenmodExport.h"
 #include "QORLoadOrder.h"
 #include "QOROMModule.h"
+#include "QORRegistrationTable.h"
 
 #include <new>
 
 namespace {
+
+#if defined(_WIN32)
+
+// The registration table's end marks; the entries between them come from
+// the interfaces' definitions (QORRegistrationTable.h).
+QOR_REGISTRATION_SECTION("a") const QOROMRegistrationFunction leadingMark = nullptr;
+QOR_REGISTRATION_SECTION("z") const QOROMRegistrationFunction trailingMark = nullptr;
+
+constexpr const QOROMRegistrationFunction* kFirstEntry = &leadingMark;
+constexpr const QOROMRegistrationFunction* kLastEntry = &trailingMark;
+
+#else
 
 // The registration table: the two end marks and one entry per interface, in
 // ascending order of the interface names, alone in the section "zukom".
@@ -32,6 +45,11 @@ __attribute__((section("zukom"), used)) const QOROMRegistrationFunction kRegistr
     nullptr,
 };
 
+constexpr const QOROMRegistrationFunction* kFirstEntry = &kRegistrationTable[0];
+constexpr const QOROMRegistrationFunction* kLastEntry = &kRegistrationTable[13];
+
+#endif
+
 // The module object lives in raw static storage and is constructed in
 // place: it is never destroyed, and the module registers no exit-time action.
 alignas(QOROMModule) unsigned char moduleStorage[sizeof(QOROMModule)];
@@ -40,9 +58,7 @@ alignas(QOROMModule) unsigned char moduleStorage[sizeof(QOROMModule)];
 // priority makes this the module's first initialiser (QORLoadOrder.h).
 [[maybe_unused]] const QORLoadTimeValue<bool> moduleConstructed QOR_LOAD_ORDER(
     QOR_LOAD_ORDER_MODULE) = {
-    (new (moduleStorage) QOROMModule(QOROMModuleInfo{&kRegistrationTable[0],
-                                                     &kRegistrationTable[13]}),
-     true)};
+    (new (moduleStorage) QOROMModule(QOROMModuleInfo{kFirstEntry, kLastEntry}), true)};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "GUID.h"
 #include "QORBrenmodModule.h"
 #include "QORMetaClass.h"
+#include "QORRegistrationTable.h"
 
 #include <atomic>
 
@@ -82,6 +83,7 @@ QOROMModule* QORRegisterInterface(const GUID& iid, QORMetaClass* metaClass);
   const char* Interface::ClassName() { return Interface##EnsuredMetaClass()->GetName(); }      \
   QOROMModule* QORRegister_##Interface() {                                                     \
     return QORRegisterInterface(IID_##Interface, Interface##EnsuredMetaClass());               \
-  }
+  }                                                                                            \
+  QOR_REGISTRATION_ENTRY(Interface)
 
 #endif

@@ -1,0 +1,36 @@
+#ifndef OperatingSystem_h
+#define OperatingSystem_h
+
+// The few services of the operating system that tests and their host
+// programs call directly, in one form for POSIX and Windows.
+// OperatingSystemPosix.cpp and OperatingSystemWindows.cpp implement them.
+
+#include <cstdio>
+#include <string>
+
+// Sets `name` to `value` in this process's environment, where getenv, and so
+// QORGetEnv, sees it. Windows' C runtime cannot hold an empty value (it
+// removes the variable instead), so there an empty value raises
+// std::invalid_argument rather than quietly meaning something else.
+void SetEnvironmentValue(const std::string& name, const std::string& value);
+
+// Removes `name` from this process's environment.
+void RemoveEnvironmentValue(const std::string& name);
+
+// A new temporary file, open for reading and writing in binary mode, that
+// goes when it is closed; null on failure. Unlike Windows' tmpfile, its name
+// stays unique among processes that run at the same time.
+std::FILE* OpenTemporaryFile();
+
+// Loads the shared library at `path` with the system's loader alone: its
+// static initialisers run, and nothing of the platform's. Null, with the
+// loader's message in `error`, on failure.
+void* OpenLibrary(const std::string& path, std::string& error);
+
+// Address of the name `name` that the library exports, or null.
+void* FindLibrarySymbol(void* library, const char* name);
+
+// Gives back a handle from OpenLibrary.
+void CloseLibrary(void* library);
+
+#endif

@@ -1,0 +1,35 @@
+#include "OperatingSystem.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+void SetEnvironmentValue(const std::string& name, const std::string& value) {
+  if (value.empty())
+    throw std::invalid_argument("Windows cannot set " + name + " to an empty value");
+  _putenv_s(name.c_str(), value.c_str());
+}
+
+void RemoveEnvironmentValue(const std::string& name) { _putenv_s(name.c_str(), ""); }
+
+std::FILE* OpenTemporaryFile() {
+  char folder[MAX_PATH + 1];
+  char path[MAX_PATH + 1];
+  if (!GetTempPathA(sizeof folder, folder) || !GetTempFileNameA(folder, "bf", 0, path))
+    return nullptr;
+  return std::fopen(path, "w+bD");  // D: deleted when closed
+}
+
+void* OpenLibrary(const std::string& path, std::string& error) {
+  HMODULE library = LoadLibraryA(path.c_str());
+  if (!library) error = "cannot load " + path + ": error " + std::to_string(GetLastError());
+  return library;
+}
+
+void* FindLibrarySymbol(void* library, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+void CloseLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
