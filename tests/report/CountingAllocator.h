@@ -3,7 +3,8 @@
 
 // Counts the allocations that one thread makes through malloc, calloc and
 // realloc, which operator new uses too. The test program replaces those
-// functions: CountingAllocatorGlibc.cpp for the whole process,
+// functions: CountingAllocatorGlibc.cpp for the whole process (through
+// tests/support/HeapAllocationCounter.h, which the benchmarks use too),
 // CountingAllocatorWindows.cpp for the program's own code (see there).
 
 // False where the functions cannot be replaced: under a sanitizer, which

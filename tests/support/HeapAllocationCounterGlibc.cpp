@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstddef>
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+
 // The C library's own allocator, which the replacements forward to.
 extern "C" {
 void* __libc_malloc(std::size_t size);
@@ -26,6 +28,7 @@ bool IsPowerOfTwo(std::size_t value) { return value != 0 && (value & (value - 1)
 }  // namespace
 
 unsigned long HeapAllocationsOnThisThread() { return allocations; }
+bool HeapAllocationsCounted() { return true; }
 
 HEAP_COUNTER_EXPORT void* malloc(std::size_t size) noexcept {
   ++allocations;
@@ -63,3 +66,10 @@ HEAP_COUNTER_EXPORT int posix_memalign(void** memory, std::size_t alignment,
 }
 
 HEAP_COUNTER_EXPORT void free(void* memory) noexcept { __libc_free(memory); }
+
+#else
+
+unsigned long HeapAllocationsOnThisThread() { return 0; }
+bool HeapAllocationsCounted() { return false; }
+
+#endif
