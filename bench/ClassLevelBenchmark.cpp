@@ -1,17 +1,17 @@
 // The class-level queries after first use, called across the shared-library
-// boundary, against the anchors of the same kind of library; alone and with
-// several threads calling at once.
+// boundary, against anchors in a library of the same build: the limit (a
+// plain global pointer), a function-local static and std::call_once. One
+// thread; the pinned thread rows are brenframe_thread_rows's.
 
-#include "BenchAnchors.h"
+#include "ClassLevelAnchors.h"
 #include "QORI2DLAxisAccess.h"
-#include "ThreadCounts.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// The query is called once first (by each thread): what is measured is
-// every call after the first use.
+// The query is called once first: what is measured is every call after the
+// first use.
 template <auto Query>
 void MeasureAfterFirstUse(benchmark::State& state) {
   benchmark::DoNotOptimize(Query());
@@ -26,16 +26,16 @@ struct MeasuredQuery {
 constexpr MeasuredQuery kQueries[] = {
     {"ClassLevel/MetaObject", MeasureAfterFirstUse<&QORI2DLAxisAccess::MetaObject>},
     {"ClassLevel/ClassName", MeasureAfterFirstUse<&QORI2DLAxisAccess::ClassName>},
+    {"ClassLevel/AnchorPlainGlobal", MeasureAfterFirstUse<&AnchorPlainGlobal>},
+    {"ClassLevel/AnchorPlainGlobalName", MeasureAfterFirstUse<&AnchorPlainGlobalName>},
     {"ClassLevel/AnchorLocalStatic", MeasureAfterFirstUse<&AnchorLocalStatic>},
     {"ClassLevel/AnchorLocalStaticName", MeasureAfterFirstUse<&AnchorLocalStaticName>},
     {"ClassLevel/AnchorCallOnce", MeasureAfterFirstUse<&AnchorCallOnce>},
     {"ClassLevel/AnchorCallOnceName", MeasureAfterFirstUse<&AnchorCallOnceName>},
-    {"ClassLevel/AnchorSharedIncrement", MeasureAfterFirstUse<&AnchorSharedIncrement>},
 };
 
 [[maybe_unused]] const bool registered = [] {
-  for (const MeasuredQuery& query : kQueries)
-    benchmark::RegisterBenchmark(query.name, query.measure)->Apply(ThreadCounts);
+  for (const MeasuredQuery& query : kQueries) benchmark::RegisterBenchmark(query.name, query.measure);
   return true;
 }();
 

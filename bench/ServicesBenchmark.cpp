@@ -1,20 +1,21 @@
-// The layout container services: the compound lookup over growing compound
-// containers, against the platform calls that it makes, and the services
-// end to end on the usual small document.
+// The layout container services against the same platform calls written by
+// hand in a library built like the module (anchors/ServiceAnchors.h): the
+// compound lookup over 10 to 100,000 members against a hand loop over the
+// same members, and Is2DLContLoaded on the usual document against its
+// sequence of platform calls.
 
 #include "QOR2DLLoadServices.h"
-#include "QORDictionary.h"
 #include "QORDocument.h"
 #include "QORIContainer.h"
 #include "QORLayoutScene.h"
-#include "QORMetaClass.h"
 #include "QORSequenceOfBaseUnknown.h"
-#include "ThreadCounts.h"
+#include "ServiceAnchors.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -25,7 +26,7 @@ bool AllReferencesGivenBack(const QORDocument& document) {
   return std::all_of(counts.begin(), counts.end(), [](ULONG count) { return count == 1; });
 }
 
-// Runs `lookup`, which gives S_OK and may hand out a container with one
+// Runs `lookup`, which must give S_OK and may hand out a container with one
 // reference through its argument; that reference is given back each time.
 // Afterwards the document must hold its own references only, or the run did
 // not measure what the services do.
@@ -34,7 +35,7 @@ void MeasureLookup(benchmark::State& state, const QORDocument& document, Lookup 
   for (auto _ : state) {
     QORIContainer* layout = nullptr;
     if (lookup(&layout) != S_OK) {
-      state.SkipWithError("the 2D-layout container was not found");
+      state.SkipWithError("the lookup did not answer S_OK");
       break;
     }
     if (layout) layout->Release();
@@ -54,56 +55,43 @@ struct CompoundOfMembers {
   QORModelContainer* compound;
 };
 
-// Sizes of the compound containers: 1 to 100,000 members, by tens.
+// One compound of each size for the whole run, made on first use: the
+// lookup and its hand loop then walk the very same members, laid out alike
+// in memory, and the large ones are built once rather than per repetition.
+CompoundOfMembers& CompoundOf(int count) {
+  static std::map<int, std::unique_ptr<CompoundOfMembers>> compounds;
+  std::unique_ptr<CompoundOfMembers>& compound = compounds[count];
+  if (!compound) compound = std::make_unique<CompoundOfMembers>(count);
+  return *compound;
+}
+
 void MemberCounts(benchmark::internal::Benchmark* benchmark) {
-  for (int count = 1; count <= 100000; count *= 10) benchmark->Arg(count);
+  for (int count = 10; count <= 100000; count *= 10) benchmark->Arg(count);
 }
 
 void CompoundLookup(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  CompoundOfMembers compound(count);
+  CompoundOfMembers& compound = CompoundOf(count);
   MeasureLookup(state, compound.document, [&compound](QORIContainer** layout) {
     return QOR2DLLoadServices::Get2DLAppliContFromCompound(compound.compound, layout);
   });
   state.counters["members_per_iteration"] = count;
 }
 
-// The member calls alone: what the lookup asks of each member (GetImpl,
-// GetMetaObject and the Release of the listing's reference), without the
-// listing. The references to give back are taken beforehand, outside the
-// timing, for enough rounds over the members that the clock reads do not
-// weigh.
-void MemberCallsAlone(benchmark::State& state) {
+void CompoundHandLoop(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  CompoundOfMembers compound(count);
-  const std::vector<QORBaseUnknown*>& members = compound.compound->Members();
-  QORMetaClass* const layoutClass = QueryMetaObject("QOR2DLCont");
-  const int rounds = std::max(1, 10000 / count);
-  for (auto _ : state) {
-    for (QORBaseUnknown* member : members)
-      for (int round = 0; round < rounds; ++round) member->AddRef();
-    int found = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (int round = 0; round < rounds; ++round) {
-      for (QORBaseUnknown* member : members) {
-        if (member->GetImpl(0)->GetMetaObject() == layoutClass) ++found;
-        member->Release();
-      }
-    }
-    const auto end = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(found);
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-  }
-  if (!AllReferencesGivenBack(compound.document))
-    state.SkipWithError("a reference was not given back");
-  state.counters["members_per_iteration"] = static_cast<double>(rounds) * count;
+  CompoundOfMembers& compound = CompoundOf(count);
+  MeasureLookup(state, compound.document, [&compound](QORIContainer** layout) {
+    return AnchorCompoundHandLoop(*compound.compound, layout);
+  });
+  state.counters["members_per_iteration"] = count;
 }
 
 // The platform's listing alone, its references given back: the part of the
-// lookup's cost per member that comes before the member calls.
+// lookup's cost per member that the hand loop does not have.
 void ListingAlone(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  CompoundOfMembers compound(count);
+  CompoundOfMembers& compound = CompoundOf(count);
   const char* const interfaceName = QORIContainer::ClassName();
   for (auto _ : state) {
     _SEQUENCE_QORBaseUnknown_ptr listed;
@@ -117,10 +105,7 @@ void ListingAlone(benchmark::State& state) {
 }
 
 BENCHMARK(CompoundLookup)->Name("Compound/Lookup")->Apply(MemberCounts);
-BENCHMARK(MemberCallsAlone)
-    ->Name("Compound/MemberCallsAlone")
-    ->Apply(MemberCounts)
-    ->UseManualTime();
+BENCHMARK(CompoundHandLoop)->Name("Compound/HandLoop")->Apply(MemberCounts);
 BENCHMARK(ListingAlone)->Name("Compound/ListingAlone")->Apply(MemberCounts);
 
 // The usual drawing document: a part container and the 2D-layout container
@@ -132,11 +117,11 @@ struct TypicalDocument {
   QORLayoutScene scene;
 };
 
-void LoadState(benchmark::State& state) {
+template <HRESULT (*LoadState)(QORBaseUnknown*)>
+void MeasureLoadState(benchmark::State& state) {
   TypicalDocument typical;
-  MeasureLookup(state, typical.document, [&typical](QORIContainer**) {
-    return QOR2DLLoadServices::Is2DLContLoaded(typical.scene.feature);
-  });
+  MeasureLookup(state, typical.document,
+                [&typical](QORIContainer**) { return LoadState(typical.scene.feature); });
 }
 
 void ContextLookup(benchmark::State& state) {
@@ -153,9 +138,10 @@ void TypicalCompoundLookup(benchmark::State& state) {
   });
 }
 
-// Each thread asks about a document of its own, so that any slowdown with
-// more threads comes from state shared on the path, not from the document.
-BENCHMARK(LoadState)->Name("TypicalDocument/Is2DLContLoaded")->Apply(ThreadCounts);
+BENCHMARK(MeasureLoadState<&QOR2DLLoadServices::Is2DLContLoaded>)
+    ->Name("TypicalDocument/Is2DLContLoaded");
+BENCHMARK(MeasureLoadState<&AnchorIs2DLContLoadedByHand>)
+    ->Name("TypicalDocument/AnchorIs2DLContLoadedByHand");
 BENCHMARK(ContextLookup)->Name("TypicalDocument/Get2DLContFromApplicativeContext");
 BENCHMARK(TypicalCompoundLookup)->Name("TypicalDocument/Get2DLAppliContFromCompound");
 
