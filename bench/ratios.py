@@ -2,14 +2,16 @@
 """Prints the benchmark table: every path as a ratio against its anchor of
 the same run, judged against its goal, as markdown.
 
-Reads the JSON of the Google Benchmark binary (one-thread rows, repeated and
+Reads the JSON of the Google Benchmark binary (one-thread rows: each
+benchmark runs a path and its anchors in turn, block by block, repeated and
 interleaved at random) and that of brenframe_thread_rows (pinned thread
-rows, in shuffled rounds). Every figure is the median of its repetitions; the
-spread beside a ratio runs from the lower quartile of the measured over the
-upper quartile of the anchor to the reverse, so a goal inside it means that
-this run cannot tell. Thread rows are each thread's wall time per call over
-a window shared by all, the slowest thread against one thread alone in the
-same round, median over the rounds and its quartiles.
+rows, in shuffled rounds). A one-thread ratio is taken within each
+repetition, between blocks run in the same milliseconds; the table gives the
+median over the repetitions and, as its spread, their quartiles, so a goal
+inside the spread means that this run cannot tell. Thread rows are each
+thread's wall time per call over a window shared by all, the slowest thread
+against one thread alone in the same round, median over the rounds and its
+quartiles.
 
 Nothing fails on a time. The exit status is 1 when a benchmark stopped with
 an error (a reference not given back, a wrong answer, a load that ran the
@@ -50,13 +52,6 @@ class Ratio:
     def __init__(self, value, low, high):
         self.value, self.low, self.high = value, low, high
 
-    @staticmethod
-    def of(measured, anchor):
-        if measured is None or anchor is None:
-            return None
-        return Ratio(measured.median / anchor.median, measured.low / anchor.high,
-                     measured.high / anchor.low)
-
     def text(self):
         return f"{self.value:.2f} ({self.low:.2f}–{self.high:.2f})"
 
@@ -69,6 +64,11 @@ def ns(value, digits=1):
     return "n/a" if value is None else f"{value:,.{digits}f}"
 
 
+def percent(share):
+    value = 100 * share
+    return f"{value:.0f} %" if value >= 10 else f"{value:.1f} %"
+
+
 def verdict(ratio, goal):
     """Against `goal` exactly, as `ratio <= goal`; says by how much a miss is."""
     if ratio is None:
@@ -77,52 +77,52 @@ def verdict(ratio, goal):
     note = " (spread crosses it)" if crosses else ""
     if ratio.value <= goal:
         return "within goal" + note
-    return f"**missed** by {100 * (ratio.value / goal - 1):.0f} %" + note
+    return f"**missed** by {percent(ratio.value / goal - 1)}" + note
 
 
 class Benchmarks:
-    """The one-thread rows, by benchmark name."""
+    """The one-thread rows. Each benchmark runs a path and its anchors in
+    turn and gives, per repetition, each one's time per call as the counter
+    "<name>_ns"; a ratio is taken within each repetition."""
 
     def __init__(self, path):
         with open(path) as stream:
             document = json.load(stream)
         self.context = document["context"]
-        runs, self.errors, self.counters = {}, {}, {}
+        self.runs, self.errors = {}, {}
         for run in document["benchmarks"]:
             name = run["run_name"]
             if run.get("error_occurred"):
                 self.errors[name] = run.get("error_message", "")
-                continue
-            if run.get("run_type") != "iteration":
-                continue
-            runs.setdefault(name, []).append(run["real_time"] * UNIT_NS[run["time_unit"]])
-            for counter in ("members_per_iteration", "allocations_per_report"):
-                if counter in run:
-                    # An allocation in any repetition counts.
-                    previous = self.counters.setdefault(name, {}).get(counter, 0)
-                    self.counters[name][counter] = max(previous, run[counter])
-        self.series = {name: Series(values) for name, values in runs.items()}
-        self.repetitions = max((len(s.values) for s in self.series.values()), default=0)
+            elif run.get("run_type") == "iteration":
+                self.runs.setdefault(name, []).append(run)
+        self.repetitions = max((len(runs) for runs in self.runs.values()), default=0)
 
-    def full_name(self, name):
-        """`name` with whatever options the benchmark adds to it."""
-        for full in list(self.series) + list(self.errors):
+    def group(self, name):
+        """The repetitions of benchmark `name`, whatever options it adds to
+        its name; None when it did not run or stopped with an error."""
+        for full in list(self.runs) + list(self.errors):
             if full == name or full.startswith(name + "/"):
-                return full
-        return name
+                return None if full in self.errors else self.runs[full]
+        return None
 
-    def get(self, name, per=1.0):
-        name = self.full_name(name)
-        series = self.series.get(name)
-        if series is None or name in self.errors:
+    def time(self, group, contender, per=1.0):
+        runs = self.group(group)
+        if not runs:
             return None
-        return Series([value / per for value in series.values])
+        return Series([run[f"{contender}_ns"] / per for run in runs])
 
-    def per_member(self, name):
-        counters = self.counters.get(self.full_name(name), {})
-        if "members_per_iteration" not in counters:
+    def ratio(self, group, measured, anchor):
+        runs = self.group(group)
+        if not runs:
             return None
-        return self.get(name, counters["members_per_iteration"])
+        series = Series([run[f"{measured}_ns"] / run[f"{anchor}_ns"] for run in runs])
+        return Ratio(series.median, series.low, series.high)
+
+    def largest(self, group, counter):
+        """The largest value of `counter` in any repetition."""
+        runs = self.group(group)
+        return max(run[counter] for run in runs) if runs else None
 
 
 class ThreadRows:
@@ -231,15 +231,16 @@ def class_level(lines, bench):
     lines.append("### Class-level queries after first use, one thread")
     lines.append("")
     rows = []
-    for query, suffix in (("MetaObject()", ""), ("ClassName()", "Name")):
-        measured = bench.get(f"ClassLevel/{query[:-2]}")
+    for query, suffix in (("MetaObject", ""), ("ClassName", "Name")):
+        group = f"ClassLevel/{query}"
+        measured = bench.time(group, query)
         for label, anchor, goal in (("the limit (plain global pointer)", "AnchorPlainGlobal", 1.1),
                                     ("a function-local static", "AnchorLocalStatic", 1.0),
                                     ("`std::call_once`", "AnchorCallOnce", 0.5)):
-            anchor_series = bench.get(f"ClassLevel/{anchor}{suffix}")
-            ratio = Ratio.of(measured, anchor_series)
-            rows.append([f"`{query}` vs {label}", ns(measured and measured.median, 2),
-                         ns(anchor_series and anchor_series.median, 2),
+            anchor_time = bench.time(group, anchor + suffix)
+            ratio = bench.ratio(group, query, anchor + suffix)
+            rows.append([f"`{query}()` vs {label}", ns(measured and measured.median, 2),
+                         ns(anchor_time and anchor_time.median, 2),
                          ratio.text() if ratio else "n/a", f"<= {goal}", verdict(ratio, goal)])
     table(lines, ["path", "ns/call", "anchor ns/call", "ratio (spread)", "goal", "verdict"], rows)
 
@@ -274,7 +275,7 @@ def thread_rows(lines, threads):
             if missed:
                 worst = max(r.value for _, r in missed)
                 judged = (f"**missed** at {', '.join(str(c) for c, _ in missed)} threads,"
-                          f" by up to {100 * (worst / goal - 1):.0f} %")
+                          f" by up to {percent(worst / goal - 1)}")
             else:
                 crosses = any(r.high > goal for r in ratios.values())
                 judged = "within goal" + (" (spread crosses it)" if crosses else "")
@@ -298,14 +299,14 @@ def thread_rows(lines, threads):
 def services(lines, bench):
     lines.append("### Compound lookup per member, against a hand loop over the same members")
     lines.append("")
-    sizes = sorted(int(name.rsplit("/", 1)[1]) for name in bench.series
-                   if name.startswith("Compound/Lookup/"))
+    sizes = sorted({int(name.split("/")[1]) for name in list(bench.runs) + list(bench.errors)
+                    if name.startswith("Compound/")})
     rows = []
     for size in sizes:
-        lookup = bench.per_member(f"Compound/Lookup/{size}")
-        loop = bench.per_member(f"Compound/HandLoop/{size}")
-        listing = bench.per_member(f"Compound/ListingAlone/{size}")
-        ratio = Ratio.of(lookup, loop)
+        group = f"Compound/{size}"
+        lookup, loop, listing = (bench.time(group, name, size)
+                                 for name in ("Lookup", "HandLoop", "ListingAlone"))
+        ratio = bench.ratio(group, "Lookup", "HandLoop")
         rows.append([f"{size:,}", ns(lookup and lookup.median), ns(loop and loop.median),
                      ratio.text() if ratio else "n/a", "<= 1.2", verdict(ratio, 1.2),
                      ns(listing and listing.median)])
@@ -314,18 +315,16 @@ def services(lines, bench):
 
     lines.append("### Services on the usual document, one thread")
     lines.append("")
-    loaded = bench.get("TypicalDocument/Is2DLContLoaded")
-    by_hand = bench.get("TypicalDocument/AnchorIs2DLContLoadedByHand")
-    ratio = Ratio.of(loaded, by_hand)
+    group = "TypicalDocument"
+    loaded = bench.time(group, "Is2DLContLoaded")
+    by_hand = bench.time(group, "AnchorIs2DLContLoadedByHand")
+    ratio = bench.ratio(group, "Is2DLContLoaded", "AnchorIs2DLContLoadedByHand")
     rows = [["`Is2DLContLoaded` vs its platform calls by hand", ns(loaded and loaded.median),
              ns(by_hand and by_hand.median), ratio.text() if ratio else "n/a", "<= 1.2",
              verdict(ratio, 1.2)]]
-    for label, name in (("`Get2DLContFromApplicativeContext`",
-                         "TypicalDocument/Get2DLContFromApplicativeContext"),
-                        ("`Get2DLAppliContFromCompound`",
-                         "TypicalDocument/Get2DLAppliContFromCompound")):
-        series = bench.get(name)
-        rows.append([label, ns(series and series.median), "—", "—", "—", "—"])
+    for name in ("Get2DLContFromApplicativeContext", "Get2DLAppliContFromCompound"):
+        series = bench.time(group, name)
+        rows.append([f"`{name}`", ns(series and series.median), "—", "—", "—", "—"])
     table(lines, ["path", "ns/call", "anchor ns/call", "ratio (spread)", "goal", "verdict"], rows)
 
 
@@ -334,27 +333,25 @@ def report_and_load(lines, bench):
     lines.append("")
     rows = []
 
-    def ratio_row(label, measured_name, anchor_name, goal, unit=1.0, digits=1):
-        measured, anchor = bench.get(measured_name, unit), bench.get(anchor_name, unit)
-        ratio = Ratio.of(measured, anchor)
+    def ratio_row(label, group, measured_name, anchor_name, goal, unit=1.0, digits=1):
+        measured = bench.time(group, measured_name, unit)
+        anchor = bench.time(group, anchor_name, unit)
+        ratio = bench.ratio(group, measured_name, anchor_name)
         rows.append([label, ns(measured and measured.median, digits),
                      ns(anchor and anchor.median, digits), ratio.text() if ratio else "n/a",
                      f"<= {goal}" if goal else "—", verdict(ratio, goal) if goal else "—"])
 
-    ratio_row("report line (ns) vs `snprintf` and one `fwrite`", "Report/Routine",
-              "Report/BareSnprintfAndFwrite", 1.05)
-    for label, name in (("heap allocations per report, the routine", "Report/Routine"),
-                        ("heap allocations per report, through a service",
-                         "Report/ThroughService")):
-        name = bench.full_name(name)
-        count = None if name in bench.errors else \
-            bench.counters.get(name, {}).get("allocations_per_report")
+    ratio_row("report line (ns) vs `snprintf` and one `fwrite`", "Report", "Routine",
+              "BareSnprintfAndFwrite", 1.05)
+    for label, name in (("heap allocations per report, the routine", "Routine"),
+                        ("heap allocations per report, through a service", "ThroughService")):
+        count = bench.largest("Report", f"{name}_allocations")
         judged = "n/a" if count is None else ("within goal" if count == 0 else "**missed**")
-        rows.append([label, ns(count, 0), "—", "—", "0", judged])
-    ratio_row("`_var` from a pointer (ns) vs `QueryInterface` and `Release`", "HandleCast/Handle",
-              "HandleCast/BareQueryInterfaceAndRelease", None)
-    ratio_row("load with registration (µs) vs the empty library", "ModuleLoad/Brenmod",
-              "ModuleLoad/EmptyLibrary", 2.0, 1e3, 0)
+        rows.append([label, ns(count, 0 if not count else 3), "—", "—", "0", judged])
+    ratio_row("`_var` from a pointer (ns) vs `QueryInterface` and `Release`", "HandleCast",
+              "Handle", "BareQueryInterfaceAndRelease", None)
+    ratio_row("load with registration (µs) vs the empty library", "ModuleLoad", "Brenmod",
+              "EmptyLibrary", 2.0, 1e3, 0)
     table(lines, ["path", "measured", "anchor", "ratio (spread)", "goal", "verdict"], rows)
 
 
