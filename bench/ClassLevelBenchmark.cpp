@@ -29,17 +29,15 @@ Contender AfterFirstUse(std::string name) {
 // names end in `suffix`.
 template <auto Query, auto PlainGlobal, auto LocalStatic, auto CallOnce>
 void RegisterInTurn(const std::string& query, const std::string& suffix) {
-  benchmark::RegisterBenchmark(("ClassLevel/" + query).c_str(),
-                               [query, suffix](benchmark::State& state) {
-                                 MeasureInTurn(
-                                     state,
-                                     {AfterFirstUse<Query>(query),
-                                      AfterFirstUse<PlainGlobal>("AnchorPlainGlobal" + suffix),
-                                      AfterFirstUse<LocalStatic>("AnchorLocalStatic" + suffix),
-                                      AfterFirstUse<CallOnce>("AnchorCallOnce" + suffix)},
-                                     kCallsPerBlock);
-                               })
-      ->UseManualTime();
+  auto measure = [query, suffix](benchmark::State& state) {
+    MeasureInTurn(
+        state,
+        {AfterFirstUse<Query>(query), AfterFirstUse<PlainGlobal>("AnchorPlainGlobal" + suffix),
+         AfterFirstUse<LocalStatic>("AnchorLocalStatic" + suffix),
+         AfterFirstUse<CallOnce>("AnchorCallOnce" + suffix)},
+        kCallsPerBlock);
+  };
+  benchmark::RegisterBenchmark(("ClassLevel/" + query).c_str(), measure)->UseManualTime();
 }
 
 [[maybe_unused]] const bool registered = [] {

@@ -20,24 +20,24 @@ public:
 
 void HandleCastInTurn(benchmark::State& state) {
   QORBaseUnknown* const component = new AxisAccessComponent;
-  MeasureInTurn(
-      state,
-      {// `_var` from a pointer: the handle takes the interface with one
-       // reference and gives it back when it goes out of scope.
-       {"Handle", Timed([component] {
-          QORI2DLAxisAccess_var handle(static_cast<IUnknown*>(component));
-          QORI2DLAxisAccess* const answer = handle;
-          if (!answer) std::abort();
-          benchmark::DoNotOptimize(answer);
-        })},
-       // What the handle does underneath: QueryInterface, then Release.
-       {"BareQueryInterfaceAndRelease", Timed([component] {
-          void* answer = nullptr;
-          if (component->QueryInterface(IID_QORI2DLAxisAccess, &answer) != S_OK) std::abort();
-          benchmark::DoNotOptimize(answer);
-          static_cast<QORBaseUnknown*>(answer)->Release();
-        })}},
-      2000);
+  MeasureInTurn(state,
+                {// `_var` from a pointer: the handle takes the interface with one
+                 // reference and gives it back when it goes out of scope.
+                 {"Handle", Timed([component] {
+                    QORI2DLAxisAccess_var handle(static_cast<IUnknown*>(component));
+                    QORI2DLAxisAccess* const answer = handle;
+                    if (!answer) std::abort();
+                    benchmark::DoNotOptimize(answer);
+                  })},
+                 // What the handle does underneath: QueryInterface, then Release.
+                 {"BareQueryInterfaceAndRelease", Timed([component] {
+                    void* answer = nullptr;
+                    if (component->QueryInterface(IID_QORI2DLAxisAccess, &answer) != S_OK)
+                      std::abort();
+                    benchmark::DoNotOptimize(answer);
+                    static_cast<QORBaseUnknown*>(answer)->Release();
+                  })}},
+                2000);
   // The component must come out with only its creator's reference, or the
   // run is not a measurement of casts.
   if (component->GetRefCount() != 1) state.SkipWithError("a reference was not given back");

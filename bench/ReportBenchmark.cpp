@@ -80,9 +80,9 @@ void ReportThroughService() {
 
 void BareSnprintfAndFwrite() {
   char buffer[248];
-  const int length =
-      std::snprintf(buffer, sizeof buffer, ">> ASSERTION FAILED %.32s: %.40s [File: %.128s:%4d].<<\n",
-                    kKind, kMessage, kFile, kLine);
+  const int length = std::snprintf(buffer, sizeof buffer,
+                                   ">> ASSERTION FAILED %.32s: %.40s [File: %.128s:%4d].<<\n",
+                                   kKind, kMessage, kFile, kLine);
   std::fwrite(buffer, 1, static_cast<std::size_t>(length), stdout);
 }
 
@@ -101,9 +101,10 @@ void ReportInTurn(benchmark::State& state) {
   unsigned long serviceAllocations = 0;
   constexpr int kCallsPerBlock = 200;
   MeasureInTurn(state,
-                {CountingAllocations("Routine", [] { ReportRoutine(); }, routineAllocations),
-                 CountingAllocations("ThroughService", [] { ReportThroughService(); },
-                                     serviceAllocations),
+                {CountingAllocations(
+                     "Routine", [] { ReportRoutine(); }, routineAllocations),
+                 CountingAllocations(
+                     "ThroughService", [] { ReportThroughService(); }, serviceAllocations),
                  {"BareSnprintfAndFwrite", Timed([] { BareSnprintfAndFwrite(); })}},
                 kCallsPerBlock);
   const double reports = static_cast<double>(state.iterations()) * kCallsPerBlock;

@@ -83,27 +83,28 @@ void CompoundInTurn(benchmark::State& state) {
   QORModelContainer* const container = compound.compound;
   const char* const interfaceName = QORIContainer::ClassName();
   bool failed = false;
-  MeasureInTurn(
-      state,
-      {LookupContender(
-           "Lookup",
-           [container](QORIContainer** layout) {
-             return QOR2DLLoadServices::Get2DLAppliContFromCompound(container, layout);
-           },
-           failed),
-       LookupContender(
-           "HandLoop",
-           [container](QORIContainer** layout) { return AnchorCompoundHandLoop(*container, layout); },
-           failed),
-       // The platform's listing alone, its references given back: the part
-       // of the lookup's cost per member that the hand loop does not have.
-       {"ListingAlone", Timed([container, interfaceName] {
-          _SEQUENCE_QORBaseUnknown_ptr listed;
-          const int size = container->ListMembersByInterface(interfaceName, listed);
-          for (int index = 0; index < size; ++index)
-            if (QORBaseUnknown* entry = listed[index]) entry->Release();
-        })}},
-      std::max(1, 20000 / count));
+  MeasureInTurn(state,
+                {LookupContender(
+                     "Lookup",
+                     [container](QORIContainer** layout) {
+                       return QOR2DLLoadServices::Get2DLAppliContFromCompound(container, layout);
+                     },
+                     failed),
+                 LookupContender(
+                     "HandLoop",
+                     [container](QORIContainer** layout) {
+                       return AnchorCompoundHandLoop(*container, layout);
+                     },
+                     failed),
+                 // The platform's listing alone, its references given back: the part
+                 // of the lookup's cost per member that the hand loop does not have.
+                 {"ListingAlone", Timed([container, interfaceName] {
+                    _SEQUENCE_QORBaseUnknown_ptr listed;
+                    const int size = container->ListMembersByInterface(interfaceName, listed);
+                    for (int index = 0; index < size; ++index)
+                      if (QORBaseUnknown* entry = listed[index]) entry->Release();
+                  })}},
+                std::max(1, 20000 / count));
   CheckAfterwards(state, compound.document, failed);
   state.counters["members"] = count;
 }

@@ -144,7 +144,8 @@ class ThreadRows:
         """The slowest thread's time per call; with `own_core_only`, less the
         time that another task held its core."""
         times = []
-        for per_call, calls, waited in zip(cell["ns_per_call"], cell["calls"], cell["run_queue_ns"]):
+        for per_call, calls, waited in zip(cell["ns_per_call"], cell["calls"],
+                                           cell["run_queue_ns"]):
             times.append(per_call - waited / calls if own_core_only else per_call)
         return max(times)
 
@@ -195,6 +196,7 @@ def context_section(lines, bench, threads):
     caches = ", ".join(cache_text(x) for x in c.get("caches", []) if x["type"] != "Instruction")
     interleaving = ("interleaved at random" if c.get("interleaving") == "random"
                     else "one benchmark after the other")
+    flags = " ".join(c.get("build_flags", "?").split())
     cores = threads.context["allowed_cores"]
     start = ", ".join(f"{x:.2f}" for x in c.get("load_avg", []))
     end = ", ".join(f"{x:.2f}" for x in os.getloadavg())
@@ -208,19 +210,23 @@ def context_section(lines, bench, threads):
         ("System", f"{platform.system()} {platform.release()}"),
         ("Load average", f"{start} at the start, {end} at the end: a machine shared with"
                          " other engineers' builds"),
-        ("Build", f"{c.get('compiler', '?')}; {c.get('build_flags', '?').strip()}; hidden"
+        ("Build", f"{c.get('compiler', '?')}; {flags}; hidden"
                   " visibility, PIC; the module, the platform and the anchors are shared"
                   " libraries"),
         ("Standard output", c.get("stdout", "?")),
         ("One-thread rows", f"Google Benchmark ({c.get('library_build_type', '?')} build of"
                             f" the library), {plural(bench.repetitions, 'repetition')} each,"
                             f" {interleaving}; median and quartiles"),
-        ("Thread rows", f"{plural(threads.context['rounds'], 'round')}, each every path at every count in"
-                        f" shuffled order; windows of {threads.context['window_ms']} ms, one"
-                        " thread pinned to each core; a window in which a thread waited for"
+        ("Thread rows", f"{plural(threads.context['rounds'], 'round')}, each every path at"
+                        " every count in shuffled order; windows of"
+                        f" {threads.context['window_ms']} ms, one thread pinned to each core;"
+                        " a window in which a thread waited for"
                         f" its core more than {100 * threads.context['clean_window']:.0f} % of"
                         f" it is run again, up to {plural(threads.context['attempts'], 'time')}"
-                        " in all"),
+                        " in all"
+                        + ("" if threads.context["run_queue_known"] else
+                           "; this kernel does not report run-queue delays, so every window"
+                           " counts as clean")),
         ("Date", c.get("date", "?")),
     ):
         lines.append(f"| {key} | {value} |")

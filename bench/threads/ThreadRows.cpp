@@ -128,6 +128,34 @@ void WriteNumbers(std::FILE* out, const std::vector<int>& numbers) {
     std::fprintf(out, "%s%d", index ? ", " : "", numbers[index]);
 }
 
+// Runs up to `attempts` windows, until one is clean, and gives the least
+// disturbed; `used` tells how many ran.
+std::vector<ThreadTiming> LeastDisturbedWindow(const Path& path, const std::vector<int>& cores,
+                                               int threads, std::chrono::microseconds window,
+                                               int attempts, int& used,
+                                               std::vector<std::string>& errors) {
+  std::vector<ThreadTiming> timings;
+  used = 0;
+  while (used < attempts && (timings.empty() || Disturbance(timings) > kCleanWindow)) {
+    ++used;
+    std::vector<ThreadTiming> next = path.run(cores, threads, window, errors);
+    if (timings.empty() || Disturbance(next) < Disturbance(timings)) timings = std::move(next);
+  }
+  return timings;
+}
+
+// `, "key": [...]` with `field` of every thread, in `format`.
+template <class Field>
+void WriteTimings(std::FILE* out, const char* key, const std::vector<ThreadTiming>& timings,
+                  const char* format, Field field) {
+  std::fprintf(out, ", \"%s\": [", key);
+  for (std::size_t index = 0; index < timings.size(); ++index) {
+    if (index) std::fputs(", ", out);
+    std::fprintf(out, format, field(timings[index]));
+  }
+  std::fputs("]", out);
+}
+
 // Error texts are this file's own and PinnedWindow's, without quotes or
 // backslashes; the escape is there all the same.
 void WriteString(std::FILE* out, const std::string& text) {
@@ -186,27 +214,18 @@ int main(int argc, char** argv) {
   for (int round = 0; round < options.rounds; ++round) {
     std::shuffle(cells.begin(), cells.end(), shuffler);
     for (const Cell& cell : cells) {
-      std::vector<ThreadTiming> timings;
-      int attempt = 0;
-      while (attempt < options.attempts &&
-             (timings.empty() || Disturbance(timings) > kCleanWindow)) {
-        ++attempt;
-        std::vector<ThreadTiming> next = cell.path->run(cores, cell.threads, window, errors);
-        if (timings.empty() || Disturbance(next) < Disturbance(timings)) timings = std::move(next);
-      }
-      std::fprintf(out,
-                   "%s    {\"path\": \"%s\", \"threads\": %d, \"round\": %d, \"attempts\": %d,"
-                   " \"ns_per_call\": [",
-                   separator, cell.path->name, cell.threads, round, attempt);
-      for (std::size_t index = 0; index < timings.size(); ++index)
-        std::fprintf(out, "%s%.4f", index ? ", " : "", timings[index].nanosecondsPerCall);
-      std::fprintf(out, "], \"calls\": [");
-      for (std::size_t index = 0; index < timings.size(); ++index)
-        std::fprintf(out, "%s%lld", index ? ", " : "", timings[index].calls);
-      std::fprintf(out, "], \"run_queue_ns\": [");
-      for (std::size_t index = 0; index < timings.size(); ++index)
-        std::fprintf(out, "%s%.0f", index ? ", " : "", timings[index].runQueueNanoseconds);
-      std::fprintf(out, "]}");
+      int attempts = 0;
+      const std::vector<ThreadTiming> timings = LeastDisturbedWindow(
+          *cell.path, cores, cell.threads, window, options.attempts, attempts, errors);
+      std::fprintf(out, "%s    {\"path\": \"%s\", \"threads\": %d, \"round\": %d, \"attempts\": %d",
+                   separator, cell.path->name, cell.threads, round, attempts);
+      WriteTimings(out, "ns_per_call", timings, "%.4f",
+                   [](const ThreadTiming& timing) { return timing.nanosecondsPerCall; });
+      WriteTimings(out, "calls", timings, "%lld",
+                   [](const ThreadTiming& timing) { return timing.calls; });
+      WriteTimings(out, "run_queue_ns", timings, "%.0f",
+                   [](const ThreadTiming& timing) { return timing.runQueueNanoseconds; });
+      std::fputs("}", out);
       separator = ",\n";
     }
   }
