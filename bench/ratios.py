@@ -191,6 +191,13 @@ def cache_text(cache):
     return f"L{cache['level']}{kind} {cache['size'] // 1024} KiB {scope}"
 
 
+def core_list(cores):
+    """"0–14" for a range without gaps, else every core."""
+    if len(cores) > 1 and cores == list(range(cores[0], cores[-1] + 1)):
+        return f"{cores[0]}–{cores[-1]}"
+    return ", ".join(str(core) for core in cores)
+
+
 def context_section(lines, bench, threads):
     c = bench.context
     caches = ", ".join(cache_text(x) for x in c.get("caches", []) if x["type"] != "Instruction")
@@ -205,8 +212,7 @@ def context_section(lines, bench, threads):
     for key, value in (
         ("Machine", f"{c.get('cpu_model', '?')}, {c.get('num_cpus', '?')} CPUs at"
                     f" {c.get('mhz_per_cpu', '?')} MHz; {caches}"),
-        ("Cores the run may use", f"{len(cores)} (`sched_getaffinity`: {cores[0]}–{cores[-1]})"
-         if cores == list(range(cores[0], cores[-1] + 1)) else f"{len(cores)}: {cores}"),
+        ("Cores the run may use", f"{len(cores)} (`sched_getaffinity`: {core_list(cores)})"),
         ("System", f"{platform.system()} {platform.release()}"),
         ("Load average", f"{start} at the start, {end} at the end: a machine shared with"
                          " other engineers' builds"),
