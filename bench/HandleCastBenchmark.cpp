@@ -1,5 +1,6 @@
-// A handle cast against the bare interface query it wraps.
+// A handle cast in turn with the bare interface query it wraps.
 
+#include "InTurn.h"
 #include "QORI2DLAxisAccess.h"
 
 #include <benchmark/benchmark.h>
@@ -17,38 +18,32 @@ public:
   HRESULT SetAxisSystem(QORBaseUnknown*) override { return E_NOTIMPL; }
 };
 
-// Runs `castAndGiveBack` on a fresh component, which must come out with
-// only its creator's reference, or the run is not a measurement of casts.
-template <class CastAndGiveBack>
-void MeasureCast(benchmark::State& state, CastAndGiveBack castAndGiveBack) {
+void HandleCastInTurn(benchmark::State& state) {
   QORBaseUnknown* const component = new AxisAccessComponent;
-  for (auto _ : state) castAndGiveBack(component);
+  MeasureInTurn(state,
+                {// `_var` from a pointer: the handle takes the interface with one
+                 // reference and gives it back when it goes out of scope.
+                 {"Handle", Timed([component] {
+                    QORI2DLAxisAccess_var handle(static_cast<IUnknown*>(component));
+                    QORI2DLAxisAccess* const answer = handle;
+                    if (!answer) std::abort();
+                    benchmark::DoNotOptimize(answer);
+                  })},
+                 // What the handle does underneath: QueryInterface, then Release.
+                 {"BareQueryInterfaceAndRelease", Timed([component] {
+                    void* answer = nullptr;
+                    if (component->QueryInterface(IID_QORI2DLAxisAccess, &answer) != S_OK)
+                      std::abort();
+                    benchmark::DoNotOptimize(answer);
+                    static_cast<QORBaseUnknown*>(answer)->Release();
+                  })}},
+                2000);
+  // The component must come out with only its creator's reference, or the
+  // run is not a measurement of casts.
   if (component->GetRefCount() != 1) state.SkipWithError("a reference was not given back");
   component->Release();
 }
 
-// `_var` from a pointer: the handle takes the interface with one reference
-// and gives it back when it goes out of scope.
-void HandleCast(benchmark::State& state) {
-  MeasureCast(state, [](QORBaseUnknown* component) {
-    QORI2DLAxisAccess_var handle(static_cast<IUnknown*>(component));
-    QORI2DLAxisAccess* const answer = handle;
-    if (!answer) std::abort();
-    benchmark::DoNotOptimize(answer);
-  });
-}
-
-// What the handle does underneath: QueryInterface, then Release.
-void BareQueryInterfaceAndRelease(benchmark::State& state) {
-  MeasureCast(state, [](QORBaseUnknown* component) {
-    void* answer = nullptr;
-    if (component->QueryInterface(IID_QORI2DLAxisAccess, &answer) != S_OK) std::abort();
-    benchmark::DoNotOptimize(answer);
-    static_cast<QORBaseUnknown*>(answer)->Release();
-  });
-}
-
-BENCHMARK(HandleCast)->Name("HandleCast/Handle");
-BENCHMARK(BareQueryInterfaceAndRelease)->Name("HandleCast/BareQueryInterfaceAndRelease");
+BENCHMARK(HandleCastInTurn)->Name("HandleCast")->UseManualTime();
 
 }  // namespace

@@ -1,8 +1,9 @@
-// The assertion report line written to the null device, against formatting
-// the same line with a bare snprintf into a stack buffer and one fwrite, and
-// the heap allocations per report.
+// The assertion report line written to the null device, in turn with
+// formatting the same line with a bare snprintf into a stack buffer and one
+// fwrite, and the heap allocations per report.
 
 #include "HeapAllocationCounter.h"
+#include "InTurn.h"
 #include "QOR2DLLoadServices.h"
 #include "QORAssertionReport.h"
 #include "QORDocument.h"
@@ -55,49 +56,62 @@ bool CounterSeesLibraryAllocations() {
   return HeapAllocationsOnThisThread() > before;
 }
 
-// Runs `report` once before measuring, since the first report of the
-// process reads the environment, and counts the heap allocations of the
-// measured ones.
+// A contender that also counts the heap allocations of its calls (outside
+// its timing) into `allocations`.
 template <class Report>
-void MeasureReport(benchmark::State& state, Report report) {
+Contender CountingAllocations(const char* name, Report report, unsigned long& allocations) {
+  TimedBlock timed = Timed(report);
+  return {name, [timed, &allocations](int calls) mutable {
+            const unsigned long before = HeapAllocationsOnThisThread();
+            const double nanoseconds = timed(calls);
+            allocations += HeapAllocationsOnThisThread() - before;
+            return nanoseconds;
+          }};
+}
+
+void ReportRoutine() { ReportAssertionFailure(kKind, kFile, kLine, kMessage); }
+
+// The same routine as the module's own services reach it: a null compound
+// container is reported at its line.
+void ReportThroughService() {
+  QORIContainer* layout = nullptr;
+  benchmark::DoNotOptimize(QOR2DLLoadServices::Get2DLAppliContFromCompound(nullptr, &layout));
+}
+
+void BareSnprintfAndFwrite() {
+  char buffer[248];
+  const int length = std::snprintf(buffer, sizeof buffer,
+                                   ">> ASSERTION FAILED %.32s: %.40s [File: %.128s:%4d].<<\n",
+                                   kKind, kMessage, kFile, kLine);
+  std::fwrite(buffer, 1, static_cast<std::size_t>(length), stdout);
+}
+
+// Each way is run once before measuring, since the first report of the
+// process reads the environment.
+void ReportInTurn(benchmark::State& state) {
   if (!CounterSeesLibraryAllocations()) {
     state.SkipWithError("the allocation counter does not see the libraries' allocations");
     return;
   }
   StandardOutputToNullDevice nullDevice;
-  report();
-  const unsigned long before = HeapAllocationsOnThisThread();
-  for (auto _ : state) report();
-  const unsigned long allocations = HeapAllocationsOnThisThread() - before;
-  state.counters["allocations_per_report"] =
-      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  ReportRoutine();
+  ReportThroughService();
+  BareSnprintfAndFwrite();
+  unsigned long routineAllocations = 0;
+  unsigned long serviceAllocations = 0;
+  constexpr int kCallsPerBlock = 200;
+  MeasureInTurn(state,
+                {CountingAllocations(
+                     "Routine", [] { ReportRoutine(); }, routineAllocations),
+                 CountingAllocations(
+                     "ThroughService", [] { ReportThroughService(); }, serviceAllocations),
+                 {"BareSnprintfAndFwrite", Timed([] { BareSnprintfAndFwrite(); })}},
+                kCallsPerBlock);
+  const double reports = static_cast<double>(state.iterations()) * kCallsPerBlock;
+  state.counters["Routine_allocations"] = static_cast<double>(routineAllocations) / reports;
+  state.counters["ThroughService_allocations"] = static_cast<double>(serviceAllocations) / reports;
 }
 
-void ReportRoutine(benchmark::State& state) {
-  MeasureReport(state, [] { ReportAssertionFailure(kKind, kFile, kLine, kMessage); });
-}
-
-// The same routine as the module's own services reach it: a null compound
-// container is reported at its line.
-void ReportThroughService(benchmark::State& state) {
-  MeasureReport(state, [] {
-    QORIContainer* layout = nullptr;
-    benchmark::DoNotOptimize(QOR2DLLoadServices::Get2DLAppliContFromCompound(nullptr, &layout));
-  });
-}
-
-void BareSnprintfAndFwrite(benchmark::State& state) {
-  MeasureReport(state, [] {
-    char buffer[248];
-    const int length = std::snprintf(buffer, sizeof buffer,
-                                     ">> ASSERTION FAILED %.32s: %.40s [File: %.128s:%4d].<<\n",
-                                     kKind, kMessage, kFile, kLine);
-    std::fwrite(buffer, 1, static_cast<std::size_t>(length), stdout);
-  });
-}
-
-BENCHMARK(ReportRoutine)->Name("Report/Routine");
-BENCHMARK(ReportThroughService)->Name("Report/ThroughService");
-BENCHMARK(BareSnprintfAndFwrite)->Name("Report/BareSnprintfAndFwrite");
+BENCHMARK(ReportInTurn)->Name("Report")->UseManualTime();
 
 }  // namespace

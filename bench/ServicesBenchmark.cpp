@@ -1,20 +1,22 @@
-// The layout container services: the compound lookup over growing compound
-// containers, against the platform calls that it makes, and the services
-// end to end on the usual small document.
+// The layout container services in turn with the same platform calls
+// written by hand in a library built like the module
+// (anchors/ServiceAnchors.h): the compound lookup over 10 to 100,000 members
+// with a hand loop over the same members, and Is2DLContLoaded on the usual
+// document with its sequence of platform calls.
 
+#include "InTurn.h"
 #include "QOR2DLLoadServices.h"
-#include "QORDictionary.h"
 #include "QORDocument.h"
 #include "QORIContainer.h"
 #include "QORLayoutScene.h"
-#include "QORMetaClass.h"
 #include "QORSequenceOfBaseUnknown.h"
-#include "ThreadCounts.h"
+#include "ServiceAnchors.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -25,21 +27,26 @@ bool AllReferencesGivenBack(const QORDocument& document) {
   return std::all_of(counts.begin(), counts.end(), [](ULONG count) { return count == 1; });
 }
 
-// Runs `lookup`, which gives S_OK and may hand out a container with one
-// reference through its argument; that reference is given back each time.
-// Afterwards the document must hold its own references only, or the run did
-// not measure what the services do.
+// A contender that runs `lookup`, which must give S_OK and may hand out a
+// container with one reference through its argument; that reference is
+// given back each time. A wrong answer sets `failed`.
 template <class Lookup>
-void MeasureLookup(benchmark::State& state, const QORDocument& document, Lookup lookup) {
-  for (auto _ : state) {
-    QORIContainer* layout = nullptr;
-    if (lookup(&layout) != S_OK) {
-      state.SkipWithError("the 2D-layout container was not found");
-      break;
-    }
-    if (layout) layout->Release();
-  }
-  if (!AllReferencesGivenBack(document)) state.SkipWithError("a reference was not given back");
+Contender LookupContender(const char* name, Lookup lookup, bool& failed) {
+  return {name, Timed([lookup, &failed] {
+            QORIContainer* layout = nullptr;
+            if (lookup(&layout) != S_OK) failed = true;
+            if (layout) layout->Release();
+          })};
+}
+
+// Afterwards the document must hold its own references only, and every
+// answer must have been right, or the run did not measure what the
+// services do.
+void CheckAfterwards(benchmark::State& state, const QORDocument& document, bool failed) {
+  if (failed)
+    state.SkipWithError("a lookup did not answer S_OK");
+  else if (!AllReferencesGivenBack(document))
+    state.SkipWithError("a reference was not given back");
 }
 
 // A compound container of `count` members: the 2D-layout container halfway
@@ -54,74 +61,55 @@ struct CompoundOfMembers {
   QORModelContainer* compound;
 };
 
-// Sizes of the compound containers: 1 to 100,000 members, by tens.
+// One compound of each size for the whole run, made on first use: the
+// lookup and its hand loop then walk the very same members, laid out alike
+// in memory, and the large ones are built once rather than per repetition.
+CompoundOfMembers& CompoundOf(int count) {
+  static std::map<int, std::unique_ptr<CompoundOfMembers>> compounds;
+  std::unique_ptr<CompoundOfMembers>& compound = compounds[count];
+  if (!compound) compound = std::make_unique<CompoundOfMembers>(count);
+  return *compound;
+}
+
 void MemberCounts(benchmark::internal::Benchmark* benchmark) {
-  for (int count = 1; count <= 100000; count *= 10) benchmark->Arg(count);
+  for (int count = 10; count <= 100000; count *= 10) benchmark->Arg(count);
 }
 
-void CompoundLookup(benchmark::State& state) {
+// Lookup, hand loop and the listing alone, in blocks of about 20,000
+// members each.
+void CompoundInTurn(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  CompoundOfMembers compound(count);
-  MeasureLookup(state, compound.document, [&compound](QORIContainer** layout) {
-    return QOR2DLLoadServices::Get2DLAppliContFromCompound(compound.compound, layout);
-  });
-  state.counters["members_per_iteration"] = count;
-}
-
-// The member calls alone: what the lookup asks of each member (GetImpl,
-// GetMetaObject and the Release of the listing's reference), without the
-// listing. The references to give back are taken beforehand, outside the
-// timing, for enough rounds over the members that the clock reads do not
-// weigh.
-void MemberCallsAlone(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  CompoundOfMembers compound(count);
-  const std::vector<QORBaseUnknown*>& members = compound.compound->Members();
-  QORMetaClass* const layoutClass = QueryMetaObject("QOR2DLCont");
-  const int rounds = std::max(1, 10000 / count);
-  for (auto _ : state) {
-    for (QORBaseUnknown* member : members)
-      for (int round = 0; round < rounds; ++round) member->AddRef();
-    int found = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (int round = 0; round < rounds; ++round) {
-      for (QORBaseUnknown* member : members) {
-        if (member->GetImpl(0)->GetMetaObject() == layoutClass) ++found;
-        member->Release();
-      }
-    }
-    const auto end = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(found);
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-  }
-  if (!AllReferencesGivenBack(compound.document))
-    state.SkipWithError("a reference was not given back");
-  state.counters["members_per_iteration"] = static_cast<double>(rounds) * count;
-}
-
-// The platform's listing alone, its references given back: the part of the
-// lookup's cost per member that comes before the member calls.
-void ListingAlone(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  CompoundOfMembers compound(count);
+  CompoundOfMembers& compound = CompoundOf(count);
+  QORModelContainer* const container = compound.compound;
   const char* const interfaceName = QORIContainer::ClassName();
-  for (auto _ : state) {
-    _SEQUENCE_QORBaseUnknown_ptr listed;
-    const int size = compound.compound->ListMembersByInterface(interfaceName, listed);
-    for (int index = 0; index < size; ++index)
-      if (QORBaseUnknown* entry = listed[index]) entry->Release();
-  }
-  if (!AllReferencesGivenBack(compound.document))
-    state.SkipWithError("a reference was not given back");
-  state.counters["members_per_iteration"] = count;
+  bool failed = false;
+  MeasureInTurn(state,
+                {LookupContender(
+                     "Lookup",
+                     [container](QORIContainer** layout) {
+                       return QOR2DLLoadServices::Get2DLAppliContFromCompound(container, layout);
+                     },
+                     failed),
+                 LookupContender(
+                     "HandLoop",
+                     [container](QORIContainer** layout) {
+                       return AnchorCompoundHandLoop(*container, layout);
+                     },
+                     failed),
+                 // The platform's listing alone, its references given back: the part
+                 // of the lookup's cost per member that the hand loop does not have.
+                 {"ListingAlone", Timed([container, interfaceName] {
+                    _SEQUENCE_QORBaseUnknown_ptr listed;
+                    const int size = container->ListMembersByInterface(interfaceName, listed);
+                    for (int index = 0; index < size; ++index)
+                      if (QORBaseUnknown* entry = listed[index]) entry->Release();
+                  })}},
+                std::max(1, 20000 / count));
+  CheckAfterwards(state, compound.document, failed);
+  state.counters["members"] = count;
 }
 
-BENCHMARK(CompoundLookup)->Name("Compound/Lookup")->Apply(MemberCounts);
-BENCHMARK(MemberCallsAlone)
-    ->Name("Compound/MemberCallsAlone")
-    ->Apply(MemberCounts)
-    ->UseManualTime();
-BENCHMARK(ListingAlone)->Name("Compound/ListingAlone")->Apply(MemberCounts);
+BENCHMARK(CompoundInTurn)->Name("Compound")->Apply(MemberCounts)->UseManualTime();
 
 // The usual drawing document: a part container and the 2D-layout container
 // in a compound container, a feature in the part container.
@@ -132,31 +120,36 @@ struct TypicalDocument {
   QORLayoutScene scene;
 };
 
-void LoadState(benchmark::State& state) {
+void TypicalDocumentInTurn(benchmark::State& state) {
   TypicalDocument typical;
-  MeasureLookup(state, typical.document, [&typical](QORIContainer**) {
-    return QOR2DLLoadServices::Is2DLContLoaded(typical.scene.feature);
-  });
+  const QORLayoutScene& scene = typical.scene;
+  bool failed = false;
+  MeasureInTurn(
+      state,
+      {LookupContender(
+           "Is2DLContLoaded",
+           [&scene](QORIContainer**) { return QOR2DLLoadServices::Is2DLContLoaded(scene.feature); },
+           failed),
+       LookupContender(
+           "AnchorIs2DLContLoadedByHand",
+           [&scene](QORIContainer**) { return AnchorIs2DLContLoadedByHand(scene.feature); },
+           failed),
+       LookupContender(
+           "Get2DLContFromApplicativeContext",
+           [&scene](QORIContainer** layout) {
+             return QOR2DLLoadServices::Get2DLContFromApplicativeContext(scene.feature, layout);
+           },
+           failed),
+       LookupContender(
+           "Get2DLAppliContFromCompound",
+           [&scene](QORIContainer** layout) {
+             return QOR2DLLoadServices::Get2DLAppliContFromCompound(scene.compound, layout);
+           },
+           failed)},
+      50);
+  CheckAfterwards(state, typical.document, failed);
 }
 
-void ContextLookup(benchmark::State& state) {
-  TypicalDocument typical;
-  MeasureLookup(state, typical.document, [&typical](QORIContainer** layout) {
-    return QOR2DLLoadServices::Get2DLContFromApplicativeContext(typical.scene.feature, layout);
-  });
-}
-
-void TypicalCompoundLookup(benchmark::State& state) {
-  TypicalDocument typical;
-  MeasureLookup(state, typical.document, [&typical](QORIContainer** layout) {
-    return QOR2DLLoadServices::Get2DLAppliContFromCompound(typical.scene.compound, layout);
-  });
-}
-
-// Each thread asks about a document of its own, so that any slowdown with
-// more threads comes from state shared on the path, not from the document.
-BENCHMARK(LoadState)->Name("TypicalDocument/Is2DLContLoaded")->Apply(ThreadCounts);
-BENCHMARK(ContextLookup)->Name("TypicalDocument/Get2DLContFromApplicativeContext");
-BENCHMARK(TypicalCompoundLookup)->Name("TypicalDocument/Get2DLAppliContFromCompound");
+BENCHMARK(TypicalDocumentInTurn)->Name("TypicalDocument")->UseManualTime();
 
 }  // namespace

@@ -1,236 +1,415 @@
 #!/usr/bin/env python3
-"""Prints the benchmark results as ratios against their anchors.
+"""Prints the benchmark table: every path as a ratio against its anchor of
+the same run, judged against its goal, as markdown.
 
-Reads the JSON that the benchmark binary writes (--benchmark_out_format=json)
-and takes, for every benchmark, the fastest of its repetitions: on a shared
-machine other work only ever adds time, in bursts that catch some
-repetitions and not others, so the fastest is the closest to what the code
-itself costs. Absolute times move from run to run; the ratios between
-benchmarks of one run are what the table is about. A verdict says only whether the ratio of
-this run is within the goal: nothing here fails on a time. The exit status is
-1 when a benchmark stopped with an error (a reference not given back, a load
-that registered the wrong table): then it measured something else.
+Reads the JSON of the Google Benchmark binary (one-thread rows: each
+benchmark runs a path and its anchors in turn, block by block, repeated and
+interleaved at random) and that of brenframe_thread_rows (pinned thread
+rows, in shuffled rounds). A one-thread ratio is taken within each
+repetition, between blocks run in the same milliseconds; the table gives the
+median over the repetitions and, as its spread, their quartiles, so a goal
+inside the spread means that this run cannot tell. Thread rows are each
+thread's wall time per call over a window shared by all, the slowest thread
+against one thread alone in the same round, median over the rounds and its
+quartiles.
+
+Nothing fails on a time. The exit status is 1 when a benchmark stopped with
+an error (a reference not given back, a wrong answer, a load that ran the
+wrong registration table, a thread that could not be pinned): then it
+measured something else.
+
+  ratios.py <benchmarks.json> <thread_rows.json> [--document FILE]
+
+With --document, the part of FILE between the two marker lines below is
+replaced by the table; everything else in FILE stays as it is.
 """
 
+import argparse
 import json
+import os
+import platform
+import statistics
 import sys
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+BEGIN = "<!-- The table below is written by bench/run --update-docs. -->"
+END = "<!-- End of the table written by bench/run. -->"
 
 
-def load(path):
-    with open(path) as stream:
-        document = json.load(stream)
-    repetitions = {}
-    errors = {}
-    for run in document["benchmarks"]:
-        if run.get("error_occurred"):
-            errors[run["run_name"]] = run.get("error_message", "")
-            continue
-        if run.get("run_type") != "iteration":
-            continue
-        repetitions.setdefault(run["run_name"], []).append(run)
-    results = {}
-    for name, runs in repetitions.items():
-        scale = UNIT_NS[runs[0]["time_unit"]]
-        results[name] = {
-            "real": min(run["real_time"] for run in runs) * scale,
-            "cpu": min(run["cpu_time"] for run in runs) * scale,
-            "runs": runs,
-            "repetitions": len(runs),
-        }
-        # An allocation in any repetition counts; the member count is fixed.
-        for counter in ("members_per_iteration", "allocations_per_report"):
-            if counter in runs[0]:
-                results[name][counter] = max(run[counter] for run in runs)
-    return document["context"], results, errors
+class Series:
+    """The repetitions of one figure."""
+
+    def __init__(self, values):
+        self.values = sorted(values)
+        self.median = statistics.median(self.values)
+        if len(self.values) > 1:
+            self.low, _, self.high = statistics.quantiles(self.values, n=4, method="inclusive")
+        else:
+            self.low = self.high = self.values[0]
 
 
-class Table:
-    def __init__(self, context, results, errors):
-        self.context = context
-        self.results = results
-        self.errors = errors
+class Ratio:
+    def __init__(self, value, low, high):
+        self.value, self.low, self.high = value, low, high
 
-    def find(self, name):
-        """The result of `name`, whatever options the benchmark adds to it."""
-        if name in self.results:
-            return self.results[name]
-        for full_name, result in self.results.items():
-            if full_name.startswith(name + "/"):
-                return result
+    def text(self):
+        return f"{self.value:.2f} ({self.low:.2f}–{self.high:.2f})"
+
+
+def plural(count, noun):
+    return f"{count} {noun}{'' if count == 1 else 's'}"
+
+
+def ns(value, digits=1):
+    return "n/a" if value is None else f"{value:,.{digits}f}"
+
+
+def percent(share):
+    value = 100 * share
+    return f"{value:.0f} %" if value >= 10 else f"{value:.1f} %"
+
+
+def verdict(ratio, goal):
+    """Against `goal` exactly, as `ratio <= goal`; says by how much a miss is."""
+    if ratio is None:
+        return "n/a"
+    crosses = ratio.low <= goal < ratio.high
+    note = " (spread crosses it)" if crosses else ""
+    if ratio.value <= goal:
+        return "within goal" + note
+    return f"**missed** by {percent(ratio.value / goal - 1)}" + note
+
+
+class Benchmarks:
+    """The one-thread rows. Each benchmark runs a path and its anchors in
+    turn and gives, per repetition, each one's time per call as the counter
+    "<name>_ns"; a ratio is taken within each repetition."""
+
+    def __init__(self, path):
+        with open(path) as stream:
+            document = json.load(stream)
+        self.context = document["context"]
+        self.runs, self.errors = {}, {}
+        for run in document["benchmarks"]:
+            name = run["run_name"]
+            if run.get("error_occurred"):
+                self.errors[name] = run.get("error_message", "")
+            elif run.get("run_type") == "iteration":
+                self.runs.setdefault(name, []).append(run)
+        self.repetitions = max((len(runs) for runs in self.runs.values()), default=0)
+
+    def group(self, name):
+        """The repetitions of benchmark `name`, whatever options it adds to
+        its name; None when it did not run or stopped with an error."""
+        for full in list(self.runs) + list(self.errors):
+            if full == name or full.startswith(name + "/"):
+                return None if full in self.errors else self.runs[full]
         return None
 
-    def time(self, name, kind="real"):
-        result = self.find(name)
-        return result[kind] if result else None
-
-    @staticmethod
-    def ratio(numerator, denominator):
-        if numerator is None or not denominator:
+    def time(self, group, contender, per=1.0):
+        runs = self.group(group)
+        if not runs:
             return None
-        return numerator / denominator
+        return Series([run[f"{contender}_ns"] / per for run in runs])
 
-    @staticmethod
-    def number(value, digits=2):
-        return "n/a" if value is None else f"{value:.{digits}f}"
-
-    @staticmethod
-    def verdict(value, within):
-        if value is None:
-            return ""
-        return "within goal" if within(value) else "goal missed"
-
-    def header(self):
-        context = self.context
-        repetitions = max((r["repetitions"] for r in self.results.values()), default=0)
-        load = context.get("load_avg", [])
-        print(f"Machine: {context.get('cpu_model', '?')}, {context.get('num_cpus', '?')} CPUs"
-              f" at {context.get('mhz_per_cpu', '?')} MHz;"
-              f" load average {', '.join(f'{x:.2f}' for x in load)} at start")
-        print(f"Build: {context.get('compiler', '?')}, {context.get('build_flags', '?')};"
-              f" stdout {context.get('stdout', '?')}")
-        print(f"Fastest of {repetitions} repetition(s) per benchmark.")
-
-    def class_level(self):
-        print("\nClass-level queries after first use, one thread"
-              "                ns/call   ratio  goal")
-        rows = [
-            ("MetaObject()  vs function-local static", "MetaObject", "AnchorLocalStatic", 1.1),
-            ("MetaObject()  vs std::call_once", "MetaObject", "AnchorCallOnce", 1.0),
-            ("ClassName()   vs function-local static", "ClassName", "AnchorLocalStaticName", 1.1),
-            ("ClassName()   vs std::call_once", "ClassName", "AnchorCallOnceName", 1.0),
-        ]
-        for label, measured, anchor, goal in rows:
-            measured_ns = self.time(f"ClassLevel/{measured}/threads:1")
-            anchor_ns = self.time(f"ClassLevel/{anchor}/threads:1")
-            value = self.ratio(measured_ns, anchor_ns)
-            sign = "<=" if goal == 1.1 else "< "
-            within = (lambda v: v <= goal) if goal == 1.1 else (lambda v: v < goal)
-            print(f"  {label:<40} {self.number(measured_ns):>7} / {self.number(anchor_ns):>6}"
-                  f"  {self.number(value):>5}  {sign}{goal:<4} {self.verdict(value, within)}")
-
-    def thread_counts(self):
-        counts = sorted({r["runs"][0]["threads"] for n, r in self.results.items()
-                         if n.startswith("ClassLevel/MetaObject/threads:")})
-        if not counts:
-            return
-        print("\nCPU time per call of one thread, relative to one thread alone"
-              " (flat = no shared write)")
-        print(f"  {'threads':<44}" + "".join(f"{c:>7}" for c in counts) + "   1 thread")
-        rows = [
-            ("MetaObject()", "ClassLevel/MetaObject"),
-            ("ClassName()", "ClassLevel/ClassName"),
-            ("function-local static (anchor)", "ClassLevel/AnchorLocalStatic"),
-            ("std::call_once (anchor)", "ClassLevel/AnchorCallOnce"),
-            ("one shared atomic increment (for contrast)", "ClassLevel/AnchorSharedIncrement"),
-            ("Is2DLContLoaded, a document per thread", "TypicalDocument/Is2DLContLoaded"),
-        ]
-        for label, prefix in rows:
-            alone = self.time(f"{prefix}/threads:1", "cpu")
-            cells = [self.ratio(self.time(f"{prefix}/threads:{c}", "cpu"), alone) for c in counts]
-            print(f"  {label:<44}" + "".join(f"{self.number(c):>7}" for c in cells)
-                  + f"  {self.number(alone, 1):>6} ns")
-
-    def handle_cast(self):
-        cast = self.time("HandleCast/Handle")
-        bare = self.time("HandleCast/BareQueryInterfaceAndRelease")
-        print("\nHandle cast                                                      ns/call   ratio")
-        print(f"  {'_var from a pointer vs QueryInterface + Release':<56}"
-              f" {self.number(cast):>7} / {self.number(bare):>6}  {self.number(self.ratio(cast, bare)):>5}")
-
-    def report(self):
-        routine = self.time("Report/Routine")
-        bare = self.time("Report/BareSnprintfAndFwrite")
-        value = self.ratio(routine, bare)
-        print("\nAssertion report to the null device                             ns/line   ratio  goal")
-        print(f"  {'report line vs snprintf + one fwrite':<56}"
-              f" {self.number(routine):>7} / {self.number(bare):>6}  {self.number(value):>5}"
-              f"  <=1.1  {self.verdict(value, lambda v: v <= 1.1)}")
-        for label, name in (("heap allocations per report, routine", "Report/Routine"),
-                            ("heap allocations per report, through the service",
-                             "Report/ThroughService")):
-            result = self.find(name)
-            count = result.get("allocations_per_report") if result else None
-            print(f"  {label:<56} {self.number(count, 0):>7}"
-                  f"                  0      {self.verdict(count, lambda v: v == 0)}")
-
-    def compound(self):
-        sizes = sorted(int(n.split("/")[2]) for n in self.results
-                       if n.startswith("Compound/Lookup/"))
-        if not sizes:
-            return
-        # The lookup has a fixed part (clip-source test, class lookup, the
-        # listing's set-up); what each member adds is the slope from one
-        # member to N, set against the member calls alone.
-        single = self.time("Compound/Lookup/1")
-        print("\nGet2DLAppliContFromCompound over N members, ns per member")
-        print("        N   lookup  added member  member calls  listing   added member /"
-              "   goal")
-        print("           (T/N)   (T-T1)/(N-1)  alone         alone     member calls")
-        for size in sizes:
-            lookup = self.time(f"Compound/Lookup/{size}")
-            calls = self.per_member(f"Compound/MemberCallsAlone/{size}")
-            listing = self.per_member(f"Compound/ListingAlone/{size}")
-            added = None
-            if size > 1 and lookup is not None and single is not None:
-                added = (lookup - single) / (size - 1)
-            value = self.ratio(added, calls)
-            print(f"  {size:>7} {self.number(self.per_member(f'Compound/Lookup/{size}'), 1):>8}"
-                  f" {self.number(added, 1):>13} {self.number(calls, 1):>13}"
-                  f" {self.number(listing, 1):>8} {self.number(value):>16}"
-                  f"   <=1.5 {self.verdict(value, lambda v: v <= 1.5)}")
-
-    def per_member(self, name):
-        result = self.find(name)
-        if not result:
+    def ratio(self, group, measured, anchor):
+        runs = self.group(group)
+        if not runs:
             return None
-        return result["real"] / result["members_per_iteration"]
+        series = Series([run[f"{measured}_ns"] / run[f"{anchor}_ns"] for run in runs])
+        return Ratio(series.median, series.low, series.high)
 
-    def typical_document(self):
-        print("\nServices end to end on the usual document (compound, part and"
-              " layout containers, a feature)")
-        for label, name in (
-            ("Is2DLContLoaded(feature)", "TypicalDocument/Is2DLContLoaded/threads:1"),
-            ("Get2DLContFromApplicativeContext(feature)",
-             "TypicalDocument/Get2DLContFromApplicativeContext"),
-            ("Get2DLAppliContFromCompound(compound)",
-             "TypicalDocument/Get2DLAppliContFromCompound"),
-        ):
-            print(f"  {label:<56} {self.number(self.time(name), 0):>7} ns")
+    def largest(self, group, counter):
+        """The largest value of `counter` in any repetition."""
+        runs = self.group(group)
+        return max(run[counter] for run in runs) if runs else None
 
-    def module_load(self):
-        module = self.time("ModuleLoad/Brenmod")
-        empty = self.time("ModuleLoad/EmptyLibrary")
-        to_us = (lambda v: None if v is None else v / 1e3)
-        print("\nModule load in a fresh process, with registration              us/load   ratio")
-        print(f"  {'Brenmod vs an empty library of the same build':<56}"
-              f" {self.number(to_us(module), 0):>7} / {self.number(to_us(empty), 0):>6}"
-              f"  {self.number(self.ratio(module, empty)):>5}")
 
-    def failures(self):
-        """Lists the benchmarks that stopped with an error; true if any did."""
-        if not self.errors:
-            return False
-        print("\nBenchmarks that stopped with an error (their rows show n/a):")
-        for name, message in sorted(self.errors.items()):
-            print(f"  {name}: {message}")
-        return True
+class ThreadRows:
+    """The pinned thread rows: for each path and thread count, one window a round."""
+
+    def __init__(self, path):
+        with open(path) as stream:
+            document = json.load(stream)
+        self.context = document["context"]
+        self.errors = document["errors"]
+        self.counts = self.context["thread_counts"]
+        self.cells = {}
+        for cell in document["cells"]:
+            self.cells.setdefault(cell["path"], {}).setdefault(cell["threads"], {})[
+                cell["round"]] = cell
+
+    @staticmethod
+    def slowest(cell, own_core_only):
+        """The slowest thread's time per call; with `own_core_only`, less the
+        time that another task held its core."""
+        times = []
+        for per_call, calls, waited in zip(cell["ns_per_call"], cell["calls"],
+                                           cell["run_queue_ns"]):
+            times.append(per_call - waited / calls if own_core_only else per_call)
+        return max(times)
+
+    def clean(self, cell):
+        return all(waited <= self.context["clean_window"] * per_call * calls
+                   for per_call, calls, waited
+                   in zip(cell["ns_per_call"], cell["calls"], cell["run_queue_ns"]))
+
+    def row(self, path, own_core_only=False):
+        """The one-thread time and, per thread count, the ratio of the slowest
+        thread to one thread alone in the same round."""
+        by_count = self.cells.get(path)
+        if not by_count or 1 not in by_count:
+            return None, {}
+        alone = {r: self.slowest(c, own_core_only) for r, c in by_count[1].items()}
+        ratios = {}
+        for count in self.counts[1:]:
+            values = [self.slowest(cell, own_core_only) / alone[r]
+                      for r, cell in by_count.get(count, {}).items() if r in alone]
+            if values:
+                series = Series(values)
+                ratios[count] = Ratio(series.median, series.low, series.high)
+        return Series(list(alone.values())), ratios
+
+    def clean_share(self, path):
+        cells = [cell for count, rounds in self.cells.get(path, {}).items() if count > 1
+                 for cell in rounds.values()]
+        return f"{sum(self.clean(cell) for cell in cells)}/{len(cells)}"
+
+
+def table(lines, header, rows):
+    lines.append("| " + " | ".join(header) + " |")
+    lines.append("|" + "|".join("---" for _ in header) + "|")
+    for row in rows:
+        lines.append("| " + " | ".join(row) + " |")
+    lines.append("")
+
+
+def cache_text(cache):
+    kind = "d" if cache["type"] == "Data" else ""
+    sharing = cache["num_sharing"]
+    scope = "per core" if sharing <= 1 else f"per {sharing} CPUs"
+    return f"L{cache['level']}{kind} {cache['size'] // 1024} KiB {scope}"
+
+
+def core_list(cores):
+    """"0–14" for a range without gaps, else every core."""
+    if len(cores) > 1 and cores == list(range(cores[0], cores[-1] + 1)):
+        return f"{cores[0]}–{cores[-1]}"
+    return ", ".join(str(core) for core in cores)
+
+
+def context_section(lines, bench, threads):
+    c = bench.context
+    caches = ", ".join(cache_text(x) for x in c.get("caches", []) if x["type"] != "Instruction")
+    interleaving = ("interleaved at random" if c.get("interleaving") == "random"
+                    else "one benchmark after the other")
+    flags = " ".join(c.get("build_flags", "?").split())
+    cores = threads.context["allowed_cores"]
+    start = ", ".join(f"{x:.2f}" for x in c.get("load_avg", []))
+    end = ", ".join(f"{x:.2f}" for x in os.getloadavg())
+    lines.append("| | |")
+    lines.append("|---|---|")
+    for key, value in (
+        ("Machine", f"{c.get('cpu_model', '?')}, {c.get('num_cpus', '?')} CPUs at"
+                    f" {c.get('mhz_per_cpu', '?')} MHz; {caches}"),
+        ("Cores the run may use", f"{len(cores)} (`sched_getaffinity`: {core_list(cores)})"),
+        ("System", f"{platform.system()} {platform.release()}"),
+        ("Load average", f"{start} at the start, {end} at the end: a machine shared with"
+                         " other engineers' builds"),
+        ("Build", f"{c.get('compiler', '?')}; {flags}; hidden"
+                  " visibility, PIC; the module, the platform and the anchors are shared"
+                  " libraries"),
+        ("Standard output", c.get("stdout", "?")),
+        ("One-thread rows", f"Google Benchmark ({c.get('library_build_type', '?')} build of"
+                            f" the library), {plural(bench.repetitions, 'repetition')} each,"
+                            f" {interleaving}; median and quartiles"),
+        ("Thread rows", f"{plural(threads.context['rounds'], 'round')}, each every path at"
+                        " every count in shuffled order; windows of"
+                        f" {threads.context['window_ms']} ms, one thread pinned to each core;"
+                        " a window in which a thread waited for"
+                        f" its core more than {100 * threads.context['clean_window']:.0f} % of"
+                        f" it is run again, up to {plural(threads.context['attempts'], 'time')}"
+                        " in all"
+                        + ("" if threads.context["run_queue_known"] else
+                           "; this kernel does not report run-queue delays, so every window"
+                           " counts as clean")),
+        ("Date", c.get("date", "?")),
+    ):
+        lines.append(f"| {key} | {value} |")
+    lines.append("")
+
+
+def class_level(lines, bench):
+    lines.append("### Class-level queries after first use, one thread")
+    lines.append("")
+    rows = []
+    for query, suffix in (("MetaObject", ""), ("ClassName", "Name")):
+        group = f"ClassLevel/{query}"
+        measured = bench.time(group, query)
+        for label, anchor, goal in (("the limit (plain global pointer)", "AnchorPlainGlobal", 1.1),
+                                    ("a function-local static", "AnchorLocalStatic", 1.0),
+                                    ("`std::call_once`", "AnchorCallOnce", 0.5)):
+            anchor_time = bench.time(group, anchor + suffix)
+            ratio = bench.ratio(group, query, anchor + suffix)
+            rows.append([f"`{query}()` vs {label}", ns(measured and measured.median, 2),
+                         ns(anchor_time and anchor_time.median, 2),
+                         ratio.text() if ratio else "n/a", f"<= {goal}", verdict(ratio, goal)])
+    table(lines, ["path", "ns/call", "anchor ns/call", "ratio (spread)", "goal", "verdict"], rows)
+
+
+THREAD_PATHS = (
+    ("`MetaObject()`", "MetaObject", 1.1),
+    ("`ClassName()`", "ClassName", 1.1),
+    ("`Is2DLContLoaded`, a document per thread", "Is2DLContLoaded", 1.1),
+    ("its platform calls by hand (anchor)", "AnchorIs2DLContLoadedByHand", None),
+    ("the limit (anchor)", "AnchorPlainGlobal", None),
+    ("function-local static (anchor)", "AnchorLocalStatic", None),
+    ("`std::call_once` (anchor)", "AnchorCallOnce", None),
+    ("one shared atomic increment (contrast)", "AnchorSharedIncrement", None),
+)
+
+
+def thread_rows(lines, threads):
+    counts = threads.counts
+    lines.append("### Threads, pinned one per core: the slowest thread's wall time per call"
+                 " over the window, against one thread alone")
+    lines.append("")
+    rows = []
+    for label, path, goal in THREAD_PATHS:
+        alone, ratios = threads.row(path)
+        cells = [ratios[c].text() if c in ratios else "n/a" for c in counts[1:]]
+        if goal is None:
+            judged = "—"
+        elif not ratios:
+            judged = "n/a"
+        else:
+            missed = [(c, r) for c, r in ratios.items() if r.value > goal]
+            if missed:
+                worst = max(r.value for _, r in missed)
+                judged = (f"**missed** at {', '.join(str(c) for c, _ in missed)} threads,"
+                          f" by up to {percent(worst / goal - 1)}")
+            else:
+                crosses = any(r.high > goal for r in ratios.values())
+                judged = "within goal" + (" (spread crosses it)" if crosses else "")
+        rows.append([label, ns(alone and alone.median)] + cells
+                    + [f"<= {goal}" if goal else "—", judged, threads.clean_share(path)])
+    table(lines, ["path", "1 thread, ns/call"] + [f"{c} threads" for c in counts[1:]]
+          + ["goal", "verdict", "clean windows"], rows)
+
+    lines.append("The same windows, each thread's time less the time that another task held"
+                 " its core (the kernel's run-queue delay; sleeping in a lock still counts):"
+                 " what the rows above would read on an otherwise idle machine.")
+    lines.append("")
+    rows = []
+    for label, path, _ in THREAD_PATHS:
+        alone, ratios = threads.row(path, own_core_only=True)
+        rows.append([label, ns(alone and alone.median)]
+                    + [ratios[c].text() if c in ratios else "n/a" for c in counts[1:]])
+    table(lines, ["path", "1 thread, ns/call"] + [f"{c} threads" for c in counts[1:]], rows)
+
+
+def services(lines, bench):
+    lines.append("### Compound lookup per member, against a hand loop over the same members")
+    lines.append("")
+    sizes = sorted({int(name.split("/")[1]) for name in list(bench.runs) + list(bench.errors)
+                    if name.startswith("Compound/")})
+    rows = []
+    for size in sizes:
+        group = f"Compound/{size}"
+        lookup, loop, listing = (bench.time(group, name, size)
+                                 for name in ("Lookup", "HandLoop", "ListingAlone"))
+        ratio = bench.ratio(group, "Lookup", "HandLoop")
+        rows.append([f"{size:,}", ns(lookup and lookup.median), ns(loop and loop.median),
+                     ratio.text() if ratio else "n/a", "<= 1.2", verdict(ratio, 1.2),
+                     ns(listing and listing.median)])
+    table(lines, ["members", "lookup, ns/member", "hand loop, ns/member", "ratio (spread)",
+                  "goal", "verdict", "listing alone, ns/member"], rows)
+
+    lines.append("### Services on the usual document, one thread")
+    lines.append("")
+    group = "TypicalDocument"
+    loaded = bench.time(group, "Is2DLContLoaded")
+    by_hand = bench.time(group, "AnchorIs2DLContLoadedByHand")
+    ratio = bench.ratio(group, "Is2DLContLoaded", "AnchorIs2DLContLoadedByHand")
+    rows = [["`Is2DLContLoaded` vs its platform calls by hand", ns(loaded and loaded.median),
+             ns(by_hand and by_hand.median), ratio.text() if ratio else "n/a", "<= 1.2",
+             verdict(ratio, 1.2)]]
+    for name in ("Get2DLContFromApplicativeContext", "Get2DLAppliContFromCompound"):
+        series = bench.time(group, name)
+        rows.append([f"`{name}`", ns(series and series.median), "—", "—", "—", "—"])
+    table(lines, ["path", "ns/call", "anchor ns/call", "ratio (spread)", "goal", "verdict"], rows)
+
+
+def report_and_load(lines, bench):
+    lines.append("### Report line, handle cast, module load")
+    lines.append("")
+    rows = []
+
+    def ratio_row(label, group, measured_name, anchor_name, goal, unit=1.0, digits=1):
+        measured = bench.time(group, measured_name, unit)
+        anchor = bench.time(group, anchor_name, unit)
+        ratio = bench.ratio(group, measured_name, anchor_name)
+        rows.append([label, ns(measured and measured.median, digits),
+                     ns(anchor and anchor.median, digits), ratio.text() if ratio else "n/a",
+                     f"<= {goal}" if goal else "—", verdict(ratio, goal) if goal else "—"])
+
+    ratio_row("report line (ns) vs `snprintf` and one `fwrite`", "Report", "Routine",
+              "BareSnprintfAndFwrite", 1.05)
+    for label, name in (("heap allocations per report, the routine", "Routine"),
+                        ("heap allocations per report, through a service", "ThroughService")):
+        count = bench.largest("Report", f"{name}_allocations")
+        judged = "n/a" if count is None else ("within goal" if count == 0 else "**missed**")
+        rows.append([label, ns(count, 0 if not count else 3), "—", "—", "0", judged])
+    ratio_row("`_var` from a pointer (ns) vs `QueryInterface` and `Release`", "HandleCast",
+              "Handle", "BareQueryInterfaceAndRelease", None)
+    ratio_row("load with registration (µs) vs the empty library", "ModuleLoad", "Brenmod",
+              "EmptyLibrary", 2.0, 1e3, 0)
+    table(lines, ["path", "measured", "anchor", "ratio (spread)", "goal", "verdict"], rows)
+
+
+def errors_section(lines, bench, threads):
+    if not bench.errors and not threads.errors:
+        return False
+    lines.append("### Benchmarks that stopped with an error (their rows show n/a)")
+    lines.append("")
+    for name, message in sorted(bench.errors.items()):
+        lines.append(f"- `{name}`: {message}")
+    for message in sorted(set(threads.errors)):
+        lines.append(f"- thread rows: {message}")
+    lines.append("")
+    return True
+
+
+def update_document(path, text):
+    with open(path) as stream:
+        document = stream.read()
+    begin, end = document.find(BEGIN), document.find(END)
+    if begin < 0 or end < begin:
+        sys.exit(f"{path} has no table markers:\n{BEGIN}\n{END}")
+    with open(path, "w") as stream:
+        stream.write(document[:begin + len(BEGIN)] + "\n\n" + text + document[end:])
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(f"usage: {sys.argv[0]} <results.json>")
-    table = Table(*load(sys.argv[1]))
-    table.header()
-    table.class_level()
-    table.thread_counts()
-    table.handle_cast()
-    table.report()
-    table.compound()
-    table.typical_document()
-    table.module_load()
-    if table.failures():
+    parser = argparse.ArgumentParser(description="The benchmark table, as markdown.")
+    parser.add_argument("benchmarks")
+    parser.add_argument("thread_rows")
+    parser.add_argument("--document", help="replace the table between the markers of this file")
+    arguments = parser.parse_args()
+    bench, threads = Benchmarks(arguments.benchmarks), ThreadRows(arguments.thread_rows)
+
+    lines = []
+    context_section(lines, bench, threads)
+    class_level(lines, bench)
+    thread_rows(lines, threads)
+    services(lines, bench)
+    report_and_load(lines, bench)
+    failed = errors_section(lines, bench, threads)
+    text = "\n".join(lines)
+    print(text)
+    if arguments.document:
+        update_document(arguments.document, text)
+    if failed:
         sys.exit(1)
 
 

@@ -1,7 +1,11 @@
-#include "BenchAnchors.h"
+#include "ClassLevelAnchors.h"
 
 #include <atomic>
 #include <mutex>
+
+// External linkage, though hidden: the compiler must load the pointer on
+// each call rather than fold in what its initialiser gives.
+extern const AnchorClass* anchorPlainGlobalInstance;
 
 namespace {
 
@@ -25,6 +29,12 @@ const AnchorClass* CallOnceInstance() {
 std::atomic<long> sharedCounter{0};
 
 }  // namespace
+
+const AnchorClass* anchorPlainGlobalInstance = MakeAnchorClass("AnchorPlainGlobal");
+
+const AnchorClass* AnchorPlainGlobal() { return anchorPlainGlobalInstance; }
+
+const char* AnchorPlainGlobalName() { return anchorPlainGlobalInstance->name; }
 
 const AnchorClass* AnchorLocalStatic() { return LocalStaticInstance(); }
 
