@@ -84,6 +84,8 @@ QOROMModule* QORRegisterInterface(const GUID& iid, QORMetaClass* metaClass);
   QOROMModule* QORRegister_##Interface() {                                                     \
     return QORRegisterInterface(IID_##Interface, Interface##EnsuredMetaClass());               \
   }                                                                                            \
-  QOR_REGISTRATION_ENTRY(Interface)
+  namespace {                                                                                  \
+  QOR_REGISTRATION_ENTRY(Interface, QORRegister_##Interface)                                   \
+  }
 
 #endif
