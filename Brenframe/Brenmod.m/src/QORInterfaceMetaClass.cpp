@@ -9,7 +9,7 @@
 namespace {
 
 // Every interface of the framework is described with the same kind.
-constexpr ENUMTypeOfClass kInterfaceKind = static_cast<ENUMTypeOfClass>(8);
+constexpr ENUMTypeOfClass kInterfaceKind = QORTypeOfClassInterface;
 constexpr char kFrameworkName[] = "Brenframe";
 
 }  // namespace
