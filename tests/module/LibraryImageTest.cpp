@@ -231,7 +231,7 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfFourteenPointersMappedRea
     SCOPED_TRACE("entry " + std::to_string(i));
     const auto entry = relocated.find(table.address + i * entrySize);
     ASSERT_NE(entry, relocated.end());
-    EXPECT_EQ(Demangle(functions[entry->second]), "QORRegister_" + interface + "()");
+    EXPECT_EQ(Demangle(functions[entry->second]), "Brenmod::QORRegister_" + interface + "()");
   }
   std::string marks;
   for (const std::string& line : Lines(Output("readelf -x zukom '" BRENMOD_IMAGE_PATH "'")))

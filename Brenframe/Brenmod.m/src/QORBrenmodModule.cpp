@@ -23,13 +23,13 @@ alignas(QOROMModule) unsigned char moduleStorage[sizeof(QOROMModule)];
 
 // The descriptor is a temporary that lives for this one expression. The
 // priority makes this the module's first initialiser (QORLoadOrder.h).
-[[maybe_unused]] const QORLoadTimeValue<bool> moduleConstructed QOR_LOAD_ORDER(
+[[maybe_unused]] const Brenmod::QORLoadTimeValue<bool> moduleConstructed QOR_LOAD_ORDER(
     QOR_LOAD_ORDER_MODULE) = {
     (new (moduleStorage) QOROMModule(QOROMModuleInfo{kFirstEntry, kLastEntry}), true)};
 
 }  // namespace
 
-QOROMModule* QORBrenmodModule() { return reinterpret_cast<QOROMModule*>(moduleStorage); }
+QOROMModule* Brenmod::QORBrenmodModule() { return reinterpret_cast<QOROMModule*>(moduleStorage); }
 
 // Tells the platform that this library is one of its modules.
 extern "C" BRENMOD_API int ORVANTEC_VORTA_INTERNAL_Brenmod() { return 1; }

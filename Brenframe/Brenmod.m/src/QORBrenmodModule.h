@@ -5,8 +5,12 @@
 
 class QOROMModule;
 
+namespace Brenmod {
+
 // Address of the module object. Valid from load on, even before the object
 // is constructed, so registration may run at any time.
 QOROMModule* QORBrenmodModule();
+
+}  // namespace Brenmod
 
 #endif

@@ -12,6 +12,8 @@
 
 #include <atomic>
 
+namespace Brenmod {
+
 // Never defined: QORMakeGUID calls it on malformed text, which makes the
 // evaluation not a constant expression, so the build stops at the faulty
 // identifier instead of compiling a silently wrong one.
@@ -65,6 +67,8 @@ inline QORMetaClass* QORInterfaceMetaClass(std::atomic<QORMetaClass*>& cache, GU
 // succeeded, and returns the module object.
 QOROMModule* QORRegisterInterface(const GUID& iid, QORMetaClass* metaClass);
 
+}  // namespace Brenmod
+
 #define QOR_DEFINE_SPECIAL_MEMBERS(Interface)                                                  \
   Interface::Interface() : QORBaseUnknown() {}                                                 \
   Interface::Interface(const Interface& other) : QORBaseUnknown(other) {}                      \
@@ -86,25 +90,28 @@ QOROMModule* QORRegisterInterface(const GUID& iid, QORMetaClass* metaClass);
 #define QOR_DEFINE_INTERFACE(Interface, IdentifierText)                                        \
   namespace {                                                                                  \
   /* constexpr, so that malformed text stops the build (QORMakeGUID) */                        \
-  constexpr GUID Interface##Identifier = QORMakeGUID(IdentifierText);                          \
+  constexpr GUID Interface##Identifier = Brenmod::QORMakeGUID(IdentifierText);                        \
   }                                                                                            \
   GUID IID_##Interface = Interface##Identifier;                                                \
   namespace {                                                                                  \
   std::atomic<QORMetaClass*> Interface##MetaClass{nullptr};                                    \
   constexpr char Interface##Name[] = #Interface;                                               \
   QORMetaClass* Interface##EnsuredMetaClass() {                                                \
-    return QORInterfaceMetaClass(Interface##MetaClass, IID_##Interface, Interface##Name);      \
+    return Brenmod::QORInterfaceMetaClass(Interface##MetaClass, IID_##Interface,               \
+                                          Interface##Name);                                    \
   }                                                                                            \
   }                                                                                            \
   QOR_DEFINE_SPECIAL_MEMBERS(Interface)                                                        \
   const GUID& Interface::ClassId() { return IID_##Interface; }                                 \
   QORMetaClass* Interface::MetaObject() { return Interface##EnsuredMetaClass(); }              \
   const char* Interface::ClassName() { return Interface##EnsuredMetaClass()->GetName(); }      \
+  namespace Brenmod {                                                                          \
   QOROMModule* QORRegister_##Interface() {                                                     \
     return QORRegisterInterface(IID_##Interface, Interface##EnsuredMetaClass());               \
   }                                                                                            \
   namespace {                                                                                  \
   QOR_REGISTRATION_ENTRY(Interface, QORRegister_##Interface)                                   \
+  }                                                                                            \
   }
 
 #endif

@@ -14,6 +14,8 @@ constexpr char kFrameworkName[] = "Brenframe";
 
 }  // namespace
 
+namespace Brenmod {
+
 QORMetaClass* QORCreateInterfaceMetaClass(std::atomic<QORMetaClass*>& cache, GUID& iid,
                                           const char* name) {
   om_guard guard;
@@ -43,3 +45,5 @@ QOROMModule* QORRegisterInterface(const GUID& iid, QORMetaClass* metaClass) {
   QORFillDictionary::Register(iid, metaClass);
   return QORBrenmodModule();
 }
+
+}  // namespace Brenmod
