@@ -15,6 +15,8 @@
 
 #include <cstdio>
 
+using Brenmod::ReportAssertionFailure;
+
 namespace {
 
 // A site of the services, with the path as the module's build records it.

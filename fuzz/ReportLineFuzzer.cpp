@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+using Brenmod::ReportAssertionFailure;
+
 namespace {
 
 constexpr std::size_t kKindPrecision = 32;

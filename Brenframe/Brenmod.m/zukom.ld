@@ -1,7 +1,13 @@
-/* Places the registration table's section inside the RELRO segment, which
-   the dynamic loader makes read-only once it has relocated the entries. */
+/* Gathers the registration table's pieces into the section "zukom", sorted
+   by name (src/QORRegistrationTable.h), and places it inside the RELRO
+   segment, which the dynamic loader makes read-only once it has relocated
+   the entries. */
 SECTIONS
 {
-  zukom : { KEEP(*(zukom)) }
+  zukom : {
+    KEEP(*(zukom$a))
+    KEEP(*(SORT_BY_NAME(zukom$m*)))
+    KEEP(*(zukom$z))
+  }
 }
 INSERT AFTER .data.rel.ro;

@@ -92,7 +92,7 @@ endforeach()
 # --- Where each registration function is: "(sec N) ... 0xOFFSET name".
 run(symbol_lines ${OBJDUMP} -t ${LIBRARY})
 foreach(line IN LISTS symbol_lines)
-  if(line MATCHES "\\(sec +([0-9]+)\\).* 0x([0-9a-f]+) _Z[0-9]+QORRegister_(QORI[A-Za-z0-9]+)v$")
+  if(line MATCHES "\\(sec +([0-9]+)\\).* 0x([0-9a-f]+) _ZN7Brenmod[0-9]+QORRegister_(QORI[A-Za-z0-9]+)Ev$")
     math(EXPR section "${CMAKE_MATCH_1} - 1")
     math(EXPR address_${CMAKE_MATCH_3} "0x${vma_${section}} + 0x${CMAKE_MATCH_2}")
   endif()

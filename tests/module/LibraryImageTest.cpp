@@ -1,5 +1,6 @@
 // What the built module's file shows: its exported names, its vtables and
-// its registration table's section.
+// its registration table's section. BRENMOD_IMAGE_PATH names the file; by
+// default the module itself.
 
 #include "InterfaceTable.h"
 
@@ -7,16 +8,21 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cctype>
-
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#ifndef BRENMOD_IMAGE_PATH
+#define BRENMOD_IMAGE_PATH BRENMOD_LIBRARY_PATH
+#endif
 
 namespace {
 
@@ -53,7 +59,7 @@ struct Symbol {
 std::vector<Symbol> DynamicSymbols() {
   std::vector<Symbol> symbols;
   // "Num: Value Size Type Bind Vis Ndx Name"
-  for (const std::string& line : Lines(Output("readelf --dyn-syms -W '" BRENMOD_LIBRARY_PATH "'"))) {
+  for (const std::string& line : Lines(Output("readelf --dyn-syms -W '" BRENMOD_IMAGE_PATH "'"))) {
     std::istringstream fields(line);
     std::string number, value, size, type, bind, visibility, index, name;
     if (!(fields >> number >> value >> size >> type >> bind >> visibility >> index >> name))
@@ -156,7 +162,7 @@ struct Section {
 // The sections named `wanted`, from "[Nr] Name Type Address Off Size ..." lines.
 std::vector<Section> SectionsNamed(const std::string& wanted) {
   std::vector<Section> found;
-  for (const std::string& line : Lines(Output("readelf -SW '" BRENMOD_LIBRARY_PATH "'"))) {
+  for (const std::string& line : Lines(Output("readelf -SW '" BRENMOD_IMAGE_PATH "'"))) {
     const std::size_t open = line.find('['), close = line.find(']');
     if (open == std::string::npos || close == std::string::npos) continue;
     std::istringstream fields(line.substr(close + 1));
@@ -177,7 +183,7 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfFourteenPointersMappedRea
 
   // Inside the segment that the loader makes read-only after relocation.
   unsigned long relroStart = 0, relroSize = 0;
-  for (const std::string& line : Lines(Output("readelf -lW '" BRENMOD_LIBRARY_PATH "'"))) {
+  for (const std::string& line : Lines(Output("readelf -lW '" BRENMOD_IMAGE_PATH "'"))) {
     std::istringstream fields(line);
     std::string type, offset, virtualAddress, physicalAddress, fileSize, memorySize;
     if (fields >> type >> offset >> virtualAddress >> physicalAddress >> fileSize >> memorySize &&
@@ -190,18 +196,50 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfFourteenPointersMappedRea
   EXPECT_GE(table.address, relroStart);
   EXPECT_LE(table.address + table.size, relroStart + relroSize);
 
-  // The section holds the table and nothing else.
+  // The section holds the table's fourteen pieces and nothing else: the two
+  // end marks and one entry per interface, each one pointer.
+  std::map<unsigned long, std::string> functions;  // .symtab functions by address
   std::vector<std::string> objects;
-  for (const std::string& line : Lines(Output("readelf -sW '" BRENMOD_LIBRARY_PATH "'"))) {
+  for (const std::string& line : Lines(Output("readelf -sW '" BRENMOD_IMAGE_PATH "'"))) {
     std::istringstream fields(line);
     std::string number, value, size, type, bind, visibility, index, name;
-    if (fields >> number >> value >> size >> type >> bind >> visibility >> index >> name &&
-        index == table.index && type == "OBJECT") {
+    if (!(fields >> number >> value >> size >> type >> bind >> visibility >> index >> name))
+      continue;
+    if (type == "FUNC" && index != "UND") functions[std::stoul(value, nullptr, 16)] = name;
+    if (index == table.index && type == "OBJECT") {
       objects.push_back(name);
-      EXPECT_EQ(std::stoul(size), 14 * sizeof(void*)) << name;
+      EXPECT_EQ(std::stoul(size), sizeof(void*)) << name;
     }
   }
-  EXPECT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects.size(), 14u);
+
+  // What the loader writes into each entry: a relative relocation to the
+  // registration function of the interface at that position, none into the
+  // end marks, which hold null.
+  std::map<unsigned long, unsigned long> relocated;  // entry address -> target
+  for (const std::string& line : Lines(Output("readelf -rW '" BRENMOD_IMAGE_PATH "'"))) {
+    std::istringstream fields(line);
+    std::string offset, info, type, addend;
+    if (fields >> offset >> info >> type >> addend && type == "R_X86_64_RELATIVE")
+      relocated[std::stoul(offset, nullptr, 16)] = std::stoul(addend, nullptr, 16);
+  }
+  const unsigned long entrySize = sizeof(void*);
+  EXPECT_EQ(relocated.count(table.address), 0u);
+  EXPECT_EQ(relocated.count(table.address + 13 * entrySize), 0u);
+  for (int i = 1; i <= 12; ++i) {
+    const std::string interface = kInterfaceTable[i - 1].name;
+    SCOPED_TRACE("entry " + std::to_string(i));
+    const auto entry = relocated.find(table.address + i * entrySize);
+    ASSERT_NE(entry, relocated.end());
+    EXPECT_EQ(Demangle(functions[entry->second]), "Brenmod::QORRegister_" + interface + "()");
+  }
+  std::string marks;
+  for (const std::string& line : Lines(Output("readelf -x zukom '" BRENMOD_IMAGE_PATH "'")))
+    if (line.rfind("  0x", 0) == 0) marks += line.substr(13, 35);
+  marks.erase(std::remove(marks.begin(), marks.end(), ' '), marks.end());
+  ASSERT_EQ(marks.size(), 14 * entrySize * 2);
+  EXPECT_EQ(marks.substr(0, entrySize * 2), std::string(entrySize * 2, '0'));
+  EXPECT_EQ(marks.substr(13 * entrySize * 2), std::string(entrySize * 2, '0'));
 }
 
 TEST(LibraryImageTest, TheModuleRegistersNoExitTimeAction) {
@@ -224,7 +262,7 @@ TEST(LibraryImageTest, NoClassLevelQueryIsCalledThroughTheProcedureLinkageTable)
       classLevelQueries.insert(facts.name + std::string(member));
   int jumpSlots = 0;
   // "Offset Info Type Symbol's-value Symbol's-name + Addend"
-  for (const std::string& line : Lines(Output("readelf -rW '" BRENMOD_LIBRARY_PATH "'"))) {
+  for (const std::string& line : Lines(Output("readelf -rW '" BRENMOD_IMAGE_PATH "'"))) {
     std::istringstream fields(line);
     std::string offset, info, type, value, name;
     if (!(fields >> offset >> info >> type >> value >> name) || type != "R_X86_64_JUMP_SLOT")

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <string>
 
+using Brenmod::ReportAssertionFailure;
+
 namespace {
 
 // What `action` writes to standard output.

@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+using Brenmod::ReportAssertionFailure;
+
 namespace {
 
 const std::string kLine =

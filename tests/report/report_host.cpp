@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using Brenmod::ReportAssertionFailure;
+
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   for (int i = 1; i < argc; ++i) {

@@ -34,7 +34,7 @@ constexpr char kLayoutClassName[] = "QOR2DLCont";
 constexpr char kPartClassName[] = "QORPrtCont";
 
 void Report(const char* kind, int line, const char* message) {
-  ReportAssertionFailure(kind, __FILE__, line, message);
+  Brenmod::ReportAssertionFailure(kind, __FILE__, line, message);
 }
 
 bool IsNull(const QORBaseUnknown* pointer) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace Brenmod {
+
 namespace {
 
 // A function-local static gives the one-time computation that the flag
@@ -32,3 +34,5 @@ void ReportAssertionFailure(const char* kind, const char* file, int line, const 
   std::fputs(buffer, stdout);
   if (toAbendLog) QORSysLogAbend(buffer);
 }
+
+}  // namespace Brenmod

@@ -12,9 +12,26 @@
 
 #include <atomic>
 
+namespace Brenmod {
+
+// Never defined: QORMakeGUID calls it on malformed text, which makes the
+// evaluation not a constant expression, so the build stops at the faulty
+// identifier instead of compiling a silently wrong one.
+void QORIdentifierTextIsMalformed();
+
 // A GUID from its textual form, at compile time, so that identifiers are
-// constant-initialised data and no code of ours sets them at load.
+// constant-initialised data and no code of ours sets them at load. The text
+// is the standard form: 8-4-4-4-12 hexadecimal digits, either case.
 constexpr GUID QORMakeGUID(const char (&text)[QORGUIDTextLength + 1]) {
+  auto isSeparatorAt = [](int at) { return at == 8 || at == 13 || at == 18 || at == 23; };
+  for (int at = 0; at < QORGUIDTextLength; ++at) {
+    const char c = text[at];
+    const bool isHexDigit =
+        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    if (isSeparatorAt(at) ? c != '-' : !isHexDigit) QORIdentifierTextIsMalformed();
+  }
+  if (text[QORGUIDTextLength] != '\0') QORIdentifierTextIsMalformed();
+
   auto digit = [&text](int at) -> std::uint32_t {
     const char c = text[at];
     return static_cast<std::uint32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
@@ -50,6 +67,8 @@ inline QORMetaClass* QORInterfaceMetaClass(std::atomic<QORMetaClass*>& cache, GU
 // succeeded, and returns the module object.
 QOROMModule* QORRegisterInterface(const GUID& iid, QORMetaClass* metaClass);
 
+}  // namespace Brenmod
+
 #define QOR_DEFINE_SPECIAL_MEMBERS(Interface)                                                  \
   Interface::Interface() : QORBaseUnknown() {}                                                 \
   Interface::Interface(const Interface& other) : QORBaseUnknown(other) {}                      \
@@ -69,21 +88,30 @@ QOROMModule* QORRegisterInterface(const GUID& iid, QORMetaClass* metaClass);
 // function may be interposed, so a call of it from inside the module would go
 // through the PLT, one indirect jump more on the hot path.
 #define QOR_DEFINE_INTERFACE(Interface, IdentifierText)                                        \
-  GUID IID_##Interface = QORMakeGUID(IdentifierText);                                          \
+  namespace {                                                                                  \
+  /* constexpr, so that malformed text stops the build (QORMakeGUID) */                        \
+  constexpr GUID Interface##Identifier = Brenmod::QORMakeGUID(IdentifierText);                        \
+  }                                                                                            \
+  GUID IID_##Interface = Interface##Identifier;                                                \
   namespace {                                                                                  \
   std::atomic<QORMetaClass*> Interface##MetaClass{nullptr};                                    \
   constexpr char Interface##Name[] = #Interface;                                               \
   QORMetaClass* Interface##EnsuredMetaClass() {                                                \
-    return QORInterfaceMetaClass(Interface##MetaClass, IID_##Interface, Interface##Name);      \
+    return Brenmod::QORInterfaceMetaClass(Interface##MetaClass, IID_##Interface,               \
+                                          Interface##Name);                                    \
   }                                                                                            \
   }                                                                                            \
   QOR_DEFINE_SPECIAL_MEMBERS(Interface)                                                        \
   const GUID& Interface::ClassId() { return IID_##Interface; }                                 \
   QORMetaClass* Interface::MetaObject() { return Interface##EnsuredMetaClass(); }              \
   const char* Interface::ClassName() { return Interface##EnsuredMetaClass()->GetName(); }      \
+  namespace Brenmod {                                                                          \
   QOROMModule* QORRegister_##Interface() {                                                     \
     return QORRegisterInterface(IID_##Interface, Interface##EnsuredMetaClass());               \
   }                                                                                            \
-  QOR_REGISTRATION_ENTRY(Interface)
+  namespace {                                                                                  \
+  QOR_REGISTRATION_ENTRY(Interface, QORRegister_##Interface)                                   \
+  }                                                                                            \
+  }
 
 #endif

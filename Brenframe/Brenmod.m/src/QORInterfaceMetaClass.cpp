@@ -9,10 +9,12 @@
 namespace {
 
 // Every interface of the framework is described with the same kind.
-constexpr ENUMTypeOfClass kInterfaceKind = static_cast<ENUMTypeOfClass>(8);
+constexpr ENUMTypeOfClass kInterfaceKind = QORTypeOfClassInterface;
 constexpr char kFrameworkName[] = "Brenframe";
 
 }  // namespace
+
+namespace Brenmod {
 
 QORMetaClass* QORCreateInterfaceMetaClass(std::atomic<QORMetaClass*>& cache, GUID& iid,
                                           const char* name) {
@@ -43,3 +45,5 @@ QOROMModule* QORRegisterInterface(const GUID& iid, QORMetaClass* metaClass) {
   QORFillDictionary::Register(iid, metaClass);
   return QORBrenmodModule();
 }
+
+}  // namespace Brenmod

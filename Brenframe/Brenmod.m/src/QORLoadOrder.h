@@ -28,10 +28,14 @@
 #define QOR_LOAD_ORDER_QOR_DIM_SLOPE 1005
 #define QOR_LOAD_ORDER_QOR_DIM_DEPTH 1006
 
+namespace Brenmod {
+
 // A value set by one of the module's static initialisers.
 template <typename T>
 struct QORLoadTimeValue {
   T value;
 };
+
+}  // namespace Brenmod
 
 #endif

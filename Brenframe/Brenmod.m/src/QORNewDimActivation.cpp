@@ -16,7 +16,7 @@ namespace {
 //
 // The captures run at load, after the module object, in the order of their
 // priorities (QORLoadOrder.h), each calling QORGetEnv once.
-using CapturedText = QORLoadTimeValue<const char*>;
+using CapturedText = Brenmod::QORLoadTimeValue<const char*>;
 
 // Written only here, before any caller can run, and read afterwards.
 const CapturedText noV4Cont QOR_LOAD_ORDER(QOR_LOAD_ORDER_QOR_NOV4CONT) = {

@@ -7,32 +7,23 @@
 // the twelve interfaces' registration functions in ascending byte order of
 // the interface names, and a null end mark. It is constant.
 //
-// ELF: one array, defined in QORBrenmodModule.cpp.
-//
-// PE: section groups. The linker gathers the sections "zukom$<suffix>" of
-// all objects into one image section "zukom", sorted by suffix, whatever
-// the order of the objects on the link line. QORBrenmodModule.cpp puts the
-// end marks into "zukom$a" and "zukom$z"; each interface's definition puts
-// its own entry into "zukom$m<interface name>", so the entries sort as the
-// names do. Every piece is one pointer with pointer alignment, so the pieces
-// abut and the marks are 13 entries apart.
+// Each piece is one pointer in an input section of its own: the end marks in
+// "zukom$a" and "zukom$z" (QORBrenmodModule.cpp), each interface's entry in
+// "zukom$m<interface name>", placed by the interface's own definition. The
+// linker gathers the pieces of all objects into the one output section
+// "zukom", sorted by input section name, whatever the order of the objects
+// on the link line, so the entries sort as the interface names do. On PE the
+// linker's section groups do that; on ELF the linker script zukom.ld beside
+// this folder asks for it. Every piece has pointer size and alignment, so
+// the pieces abut and the marks are 13 entries apart.
 
 #include "QOROMModule.h"
 
-#if defined(_WIN32)
-
 #define QOR_REGISTRATION_SECTION(suffix) __attribute__((section("zukom$" suffix), used))
 
-#define QOR_REGISTRATION_ENTRY(Interface)                                                 \
-  namespace {                                                                             \
-  QOR_REGISTRATION_SECTION("m" #Interface)                                                \
-  const QOROMRegistrationFunction Interface##RegistrationEntry = QORRegister_##Interface; \
-  }
-
-#else
-
-#define QOR_REGISTRATION_ENTRY(Interface)
-
-#endif
+// `Register` is the interface's registration function.
+#define QOR_REGISTRATION_ENTRY(Interface, Register) \
+  QOR_REGISTRATION_SECTION("m" #Interface)          \
+  const QOROMRegistrationFunction Interface##RegistrationEntry = Register;
 
 #endif
