@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,6 +166,33 @@ TEST(InterfaceMetaClassTest, AFaultDuringCreationLeavesTheCacheEmptyForTheNextCa
     EXPECT_EQ(QueryMetaObject(fault.entry->name), metaClass);
     EXPECT_EQ(fault.entry->metaObject(), metaClass);
   }
+}
+
+// An allocator may also yield null without raising. Built with the
+// optimisation of each preset, the module must still see the null.
+TEST(InterfaceMetaClassTest, ANullAllocationRaisesBadAllocAndLeavesTheCacheEmpty) {
+  const InterfaceEntry& entry = Catalogue()[5];
+  QORBaseUnknown::MetaObject();
+  QORTesting::ClearEvents();
+  QORTesting::InjectFault(Operation::MetaClassNew, 1, QORTesting::FaultKind::Fail);
+  EXPECT_THROW(entry.metaObject(), std::bad_alloc);
+  EXPECT_TRUE(QORTesting::GuardIsFree());
+  EXPECT_EQ(QORTesting::EventsOf(Operation::MetaClassNew).size(), 1u);
+  for (Operation unused : {Operation::MetaClassConstruct, Operation::AddDictionary,
+                           Operation::SetFWname})
+    EXPECT_TRUE(QORTesting::EventsOf(unused).empty()) << QORTesting::OperationName(unused);
+  EXPECT_EQ(QueryMetaObject(entry.name), nullptr);
+
+  // Through ClassName as well, which creates in the same way.
+  QORTesting::InjectFault(Operation::MetaClassNew, 1, QORTesting::FaultKind::Fail);
+  EXPECT_THROW(entry.className(), std::bad_alloc);
+  QORTesting::ClearEvents();
+  QORMetaClass* metaClass = entry.metaObject();
+  ASSERT_NE(metaClass, nullptr);
+  EXPECT_EQ(QORTesting::EventsOf(Operation::MetaClassNew).size(), 1u);
+  EXPECT_STREQ(metaClass->GetName(), entry.name);
+  EXPECT_STREQ(metaClass->GetFWname(), "Brenframe");
+  EXPECT_EQ(QueryMetaObject(entry.name), metaClass);
 }
 
 }  // namespace
