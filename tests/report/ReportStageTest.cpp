@@ -80,6 +80,16 @@ TEST(ReportStageTest, StandardOutputComesFirstThenTheSameBytesInTheLog) {
   EXPECT_EQ(child.out, kLine + kLine + kLine + kLine);
 }
 
+// The report leaves flushing to the stream: into a fully buffered standard
+// output, the line arrives after what standard error got later, at exit.
+TEST(ReportStageTest, TheReportDoesNotFlushStandardOutput) {
+  const ChildResult child = RunChild({REPORT_HOST_PATH, "buffered", "report", "mark"},
+                                     {{"QORDevelopmentStage", std::nullopt}},
+                                     ChildErrorStream::IntoOutput);
+  EXPECT_EQ(child.exitCode, 0) << child.err;
+  EXPECT_EQ(child.out, "mark\n" + kLine);
+}
+
 TEST(ReportStageTest, ChangingTheVariableAfterTheFirstReportChangesNothing) {
   const std::string log = TemporaryPath("abend-later");
   std::remove(log.c_str());
