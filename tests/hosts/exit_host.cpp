@@ -1,7 +1,7 @@
-// Loads an observer library, then the module through the platform, as the
-// application does, and ends the process the ordinary way.
+// Loads a library, then the module through the platform, as the application
+// does, then another library, and ends the process the ordinary way.
 //
-//   exit_host OBSERVER MODULE
+//   exit_host BEFORE MODULE AFTER
 //
 // Exits 0, or 2 with a message on standard error when a library cannot be
 // loaded.
@@ -13,12 +13,13 @@
 #include <string>
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fputs("usage: exit_host OBSERVER MODULE\n", stderr);
+  if (argc != 4) {
+    std::fputs("usage: exit_host BEFORE MODULE AFTER\n", stderr);
     return 2;
   }
   std::string error;
-  if (!OpenLibrary(argv[1], error) || !QORModuleLoader::Load(argv[2], error)) {
+  if (!OpenLibrary(argv[1], error) || !QORModuleLoader::Load(argv[2], error) ||
+      !OpenLibrary(argv[3], error)) {
     std::fprintf(stderr, "exit_host: %s\n", error.c_str());
     return 2;
   }

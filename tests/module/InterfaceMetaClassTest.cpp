@@ -233,8 +233,8 @@ TEST(InterfaceMetaClassTest, ANullAllocationRaisesBadAllocAndLeavesTheCacheEmpty
   EXPECT_THROW(entry.metaObject(), std::bad_alloc);
   EXPECT_TRUE(QORTesting::GuardIsFree());
   EXPECT_EQ(QORTesting::EventsOf(Operation::MetaClassNew).size(), 1u);
-  for (Operation unused : {Operation::MetaClassConstruct, Operation::AddDictionary,
-                           Operation::SetFWname})
+  for (Operation unused :
+       {Operation::MetaClassConstruct, Operation::AddDictionary, Operation::SetFWname})
     EXPECT_TRUE(QORTesting::EventsOf(unused).empty()) << QORTesting::OperationName(unused);
   EXPECT_EQ(QueryMetaObject(entry.name), nullptr);
 

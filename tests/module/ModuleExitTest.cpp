@@ -5,21 +5,31 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
-TEST(ModuleExitTest, ProcessExitDestroysNoModuleObject) {
-  const ChildResult child = RunChild({EXIT_HOST_PATH, EXIT_OBSERVER_PATH, BRENMOD_LIBRARY_PATH});
+// What the two observers print, in the order they are finalised, when the
+// host has loaded `module` between them.
+std::string ObservedAtExit(const char* module) {
+  const ChildResult child =
+      RunChild({EXIT_HOST_PATH, EXIT_OBSERVER_BEFORE_PATH, module, EXIT_OBSERVER_AFTER_PATH});
   EXPECT_EQ(child.exitCode, 0) << child.err;
-  EXPECT_EQ(child.out, "module objects destroyed at exit: 0\n");
+  return child.out;
 }
 
-// The observer sees a module object destroyed at exit at all: the platform's
-// own test module, built with an ordinary static object, is one.
-TEST(ModuleExitTest, TheObserverSeesAModuleObjectDestroyedAtExit) {
-  const ChildResult child =
-      RunChild({EXIT_HOST_PATH, EXIT_OBSERVER_PATH, STATIC_MODULE_FIXTURE_PATH});
-  EXPECT_EQ(child.exitCode, 0) << child.err;
-  EXPECT_EQ(child.out, "module objects destroyed at exit: 1\n");
+TEST(ModuleExitTest, ProcessExitDestroysNoModuleObject) {
+  const std::string observed = ObservedAtExit(BRENMOD_LIBRARY_PATH);
+  EXPECT_TRUE(observed == "before: 0\nafter: 0\n" || observed == "after: 0\nbefore: 0\n")
+      << observed;
+}
+
+// The observers do see a module object destroyed by a library's destructor
+// function: whichever of them is finalised last.
+TEST(ModuleExitTest, TheLastObserverSeesAModuleObjectDestroyedAtExit) {
+  const std::string observed = ObservedAtExit(DESTROYED_MODULE_FIXTURE_PATH);
+  EXPECT_TRUE(observed.size() > 3 && observed.compare(observed.size() - 3, 3, " 1\n") == 0)
+      << observed;
 }
 
 }  // namespace

@@ -187,8 +187,8 @@ const std::vector<Case>& LoadServicesCases() {
        E_FAIL, nullptr, Out::Untouched},
       {"ContextOwnerClipSourceNotAscendant", Service::Context,
        [](S& s) -> QORBaseUnknown* {
-         QORModelContainer* owner = s.document.NewMember(
-             *s.scene.compound, "QORPrtCont", QORModelContainer::AnswersPersistStorage);
+         QORModelContainer* owner = s.document.NewMember(*s.scene.compound, "QORPrtCont",
+                                                         QORModelContainer::AnswersPersistStorage);
          owner->SetClipSource(true);
          return s.document.NewFeature(owner);
        },
