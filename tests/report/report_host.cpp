@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   for (int i = buffered ? 2 : 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "mark") == 0) {
       std::fputs("mark\n", stderr);
+      std::fflush(stderr);  // some C runtimes buffer standard error into a pipe
     } else if (std::strcmp(argv[i], "report") == 0) {
       ReportAssertionFailure("ON POINTER ", "Brenframe/Brenmod.m/src/QOR2DLLoadServices.cpp", 92,
                              "NULL handler");
