@@ -15,8 +15,12 @@ QORMetaClass::QORMetaClass(const GUID* classId, const char* name, QORMetaClass* 
 }
 
 void* QORMetaClass::operator new(std::size_t size) {
-  QORTrace::Enter(Operation::MetaClassNew, nullptr, std::to_string(size));
-  return ::operator new(size);
+  // A test's Fail fault stands for an allocator that yields null without raising.
+  void* memory = nullptr;
+  if (QORTrace::Enter(Operation::MetaClassNew, nullptr, std::to_string(size)) !=
+      QORTrace::Outcome::Fail)
+    memory = ::operator new(size);
+  return memory;
 }
 
 void QORMetaClass::operator delete(void* memory) {

@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <iterator>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +67,9 @@ TEST(InterfaceMetaClassTest, EachMetaclassDescribesItsInterface) {
     EXPECT_EQ(static_cast<int>(metaClass->GetTypeOfClass()), 8);
     EXPECT_STREQ(metaClass->GetFWname(), "Brenframe");
     EXPECT_EQ(QueryMetaObject(entry.name), metaClass);
+    info_dic dictionaryEntry{};
+    ASSERT_TRUE(QueryDictionary(entry.name, dictionaryEntry));
+    EXPECT_EQ(dictionaryEntry.name, metaClass->GetName()) << "one string for both, not a copy";
 
     const std::vector<Event> entered = AddDictionaryEventsFor(entry.name);
     ASSERT_EQ(entered.size(), 1u);
@@ -73,6 +78,57 @@ TEST(InterfaceMetaClassTest, EachMetaclassDescribesItsInterface) {
     EXPECT_EQ(entered[0].subject, metaClass);
     EXPECT_TRUE(entered[0].guardHeld);
   }
+}
+
+// The creation's platform calls, in their order: the dictionary entry comes
+// before the framework name.
+TEST(InterfaceMetaClassTest, CreationBuildsThenEntersThenNamesTheFramework) {
+  QORBaseUnknown::MetaObject();
+  const Operation creationCalls[] = {Operation::MetaClassNew, Operation::MetaClassConstruct,
+                                     Operation::AddDictionary, Operation::SetFWname};
+  for (const InterfaceEntry& entry : Catalogue()) {
+    SCOPED_TRACE(entry.name);
+    QORTesting::ClearEvents();
+    QORMetaClass* const metaClass = entry.metaObject();
+    std::vector<Operation> made;
+    for (const Event& event : QORTesting::Events()) {
+      made.push_back(event.operation);
+      EXPECT_TRUE(event.guardHeld) << QORTesting::OperationName(event.operation);
+      if (event.operation != Operation::MetaClassNew) {
+        EXPECT_EQ(event.subject, metaClass);
+      }
+    }
+    EXPECT_EQ(made, std::vector<Operation>(std::begin(creationCalls), std::end(creationCalls)));
+  }
+}
+
+// A thread that finds the metaclass in the cache, without the guard, sees it
+// finished. The creator tells the reader only through a relaxed flag, so
+// that nothing but the cache's release store and acquire load orders the
+// reader's view: ThreadSanitizer reports a race on the fields otherwise.
+TEST(InterfaceMetaClassTest, AThreadThatFindsTheMetaclassSeesItFinished) {
+  QORBaseUnknown::MetaObject();
+  QORTesting::ClearEvents();
+  std::atomic<bool> created{false};
+  QORMetaClass* seen = nullptr;
+  const char* name = nullptr;
+  const char* framework = nullptr;
+  std::thread reader([&] {
+    while (!created.load(std::memory_order_relaxed)) std::this_thread::yield();
+    seen = QORIDrwPrintable::MetaObject();
+    name = seen->GetName();
+    framework = seen->GetFWname();
+  });
+  std::thread creator([&] {
+    QORIDrwPrintable::MetaObject();
+    created.store(true, std::memory_order_relaxed);
+  });
+  creator.join();
+  reader.join();
+  EXPECT_EQ(seen, QORIDrwPrintable::MetaObject());
+  EXPECT_STREQ(name, "QORIDrwPrintable");
+  EXPECT_STREQ(framework, "Brenframe");
+  EXPECT_EQ(QORTesting::EventsOf(Operation::MetaClassNew).size(), 1u);
 }
 
 TEST(InterfaceMetaClassTest, RegistrationReusesTheMetaclassThatClassNameCreated) {
@@ -165,6 +221,33 @@ TEST(InterfaceMetaClassTest, AFaultDuringCreationLeavesTheCacheEmptyForTheNextCa
     EXPECT_EQ(QueryMetaObject(fault.entry->name), metaClass);
     EXPECT_EQ(fault.entry->metaObject(), metaClass);
   }
+}
+
+// An allocator may also yield null without raising. Built with the
+// optimisation of each preset, the module must still see the null.
+TEST(InterfaceMetaClassTest, ANullAllocationRaisesBadAllocAndLeavesTheCacheEmpty) {
+  const InterfaceEntry& entry = Catalogue()[5];
+  QORBaseUnknown::MetaObject();
+  QORTesting::ClearEvents();
+  QORTesting::InjectFault(Operation::MetaClassNew, 1, QORTesting::FaultKind::Fail);
+  EXPECT_THROW(entry.metaObject(), std::bad_alloc);
+  EXPECT_TRUE(QORTesting::GuardIsFree());
+  EXPECT_EQ(QORTesting::EventsOf(Operation::MetaClassNew).size(), 1u);
+  for (Operation unused :
+       {Operation::MetaClassConstruct, Operation::AddDictionary, Operation::SetFWname})
+    EXPECT_TRUE(QORTesting::EventsOf(unused).empty()) << QORTesting::OperationName(unused);
+  EXPECT_EQ(QueryMetaObject(entry.name), nullptr);
+
+  // Through ClassName as well, which creates in the same way.
+  QORTesting::InjectFault(Operation::MetaClassNew, 1, QORTesting::FaultKind::Fail);
+  EXPECT_THROW(entry.className(), std::bad_alloc);
+  QORTesting::ClearEvents();
+  QORMetaClass* metaClass = entry.metaObject();
+  ASSERT_NE(metaClass, nullptr);
+  EXPECT_EQ(QORTesting::EventsOf(Operation::MetaClassNew).size(), 1u);
+  EXPECT_STREQ(metaClass->GetName(), entry.name);
+  EXPECT_STREQ(metaClass->GetFWname(), "Brenframe");
+  EXPECT_EQ(QueryMetaObject(entry.name), metaClass);
 }
 
 }  // namespace

@@ -19,6 +19,12 @@ TEST(GUIDTest, ParsesAndFormatsTheTextualForm) {
   QORFormatGUID(id, text);
   EXPECT_STREQ(text, "039AAE6C-B66A-412C-BDBD-60271A5EB7B9");
 
+  // Every hex digit, in both cases.
+  GUID digits{};
+  ASSERT_TRUE(QORParseGUID("abcdef01-ABCD-EF01-2345-6789abcdefAB", digits));
+  EXPECT_EQ(digits,
+            (GUID{0xABCDEF01, 0xABCD, 0xEF01, {0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0xAB}}));
+
   GUID braced{};
   ASSERT_TRUE(QORParseGUID("{039AAE6C-B66A-412C-BDBD-60271A5EB7B9}", braced));
   EXPECT_EQ(braced, id);
@@ -30,10 +36,14 @@ TEST(GUIDTest, RejectsMalformedTextAndLeavesTheResultAlone) {
       "",
       "039AAE6C-B66A-412C-BDBD-60271A5EB7B",    // one digit short
       "039AAE6C-B66A-412C-BDBD-60271A5EB7B90",  // one digit more
-      "039AAE6C-B66A-412C-BDBD_60271A5EB7B9",   // wrong separator
-      "039AAE6C-B66A-412C-BDBG-60271A5EB7B9",   // not a hex digit
-      "{039AAE6C-B66A-412C-BDBD-60271A5EB7B9",  // unclosed brace
-      "039AAE6CB-66A-412C-BDBD-60271A5EB7B9",   // separator misplaced
+      "039AAE6C_B66A-412C-BDBD-60271A5EB7B9",   // wrong separator, each of the four
+      "039AAE6C-B66A_412C-BDBD-60271A5EB7B9",
+      "039AAE6C-B66A-412C_BDBD-60271A5EB7B9",
+      "039AAE6C-B66A-412C-BDBD_60271A5EB7B9",
+      "039AAE6C-B66A-412C-BDBG-60271A5EB7B9",    // not a hex digit
+      "{039AAE6C-B66A-412C-BDBD-60271A5EB7B9",   // unclosed brace
+      "{039AAE6C-B66A-412C-BDBD-60271A5EB7B9)",  // closed by another character
+      "039AAE6CB-66A-412C-BDBD-60271A5EB7B9",    // separator misplaced
   };
   for (const char* text : malformed) {
     GUID id{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};

@@ -54,16 +54,23 @@ struct StageCase {
 
 TEST(ReportStageTest, OnlyExactlyTrueSendsTheLineToTheAbnormalEndLog) {
   const StageCase cases[] = {
-      {"unset", std::nullopt, false}, {"empty", "", false},         {"lower case", "true", false},
-      {"capitalised", "True", false}, {"one", "1", false},          {"blank after", "TRUE ", false},
-      {"digit after", "TRUE1", false}, {"blank before", " TRUE", false}, {"exact", "TRUE", true},
+      {"unset", std::nullopt, false},
+      {"empty", "", false},
+      {"lower case", "true", false},
+      {"capitalised", "True", false},
+      {"one", "1", false},
+      {"blank after", "TRUE ", false},
+      {"digit after", "TRUE1", false},
+      {"blank before", " TRUE", false},
+      {"exact", "TRUE", true},
   };
   const std::string log = TemporaryPath("abend");
   for (const StageCase& test : cases) {
     SCOPED_TRACE(test.name);
     std::remove(log.c_str());
-    const ChildResult child = RunChild({REPORT_HOST_PATH, "report"},
-                                       {{"QORDevelopmentStage", test.value}, {"QOR_ABEND_LOG", log}});
+    const ChildResult child =
+        RunChild({REPORT_HOST_PATH, "report"},
+                 {{"QORDevelopmentStage", test.value}, {"QOR_ABEND_LOG", log}});
     EXPECT_EQ(child.exitCode, 0) << child.err;
     EXPECT_EQ(child.out, kLine);
     EXPECT_EQ(Contents(log), test.logged ? kLine : "");
@@ -82,6 +89,16 @@ TEST(ReportStageTest, StandardOutputComesFirstThenTheSameBytesInTheLog) {
   EXPECT_EQ(child.out, kLine + kLine + kLine + kLine);
 }
 
+// The report leaves flushing to the stream: into a fully buffered standard
+// output, the line arrives after what standard error got later, at exit.
+TEST(ReportStageTest, TheReportDoesNotFlushStandardOutput) {
+  const ChildResult child =
+      RunChild({REPORT_HOST_PATH, "buffered", "report", "mark"},
+               {{"QORDevelopmentStage", std::nullopt}}, ChildErrorStream::IntoOutput);
+  EXPECT_EQ(child.exitCode, 0) << child.err;
+  EXPECT_EQ(child.out, "mark\n" + kLine);
+}
+
 TEST(ReportStageTest, ChangingTheVariableAfterTheFirstReportChangesNothing) {
   const std::string log = TemporaryPath("abend-later");
   std::remove(log.c_str());
@@ -93,6 +110,55 @@ TEST(ReportStageTest, ChangingTheVariableAfterTheFirstReportChangesNothing) {
   EXPECT_EQ(Contents(log), "");
   std::remove(log.c_str());
 }
+
+#if defined(__GLIBC__)
+// What a stream of fopencookie got in one write call, and how many platform
+// events had been logged by then.
+struct NotedWrite {
+  std::string bytes;
+  std::size_t eventsBefore;
+};
+std::vector<NotedWrite>* notedWrites = nullptr;
+
+ssize_t NoteWrite(void*, const char* data, std::size_t size) {
+  notedWrites->push_back({std::string(data, size), QORTesting::Events().size()});
+  return static_cast<ssize_t>(size);
+}
+
+// Standard output, unbuffered, is a stream that notes each write it gets:
+// the report writes its line whole, in one output call, and only then hands
+// it to the abnormal-end log.
+TEST(ReportStageTest, OneWholeWriteToStandardOutputComesBeforeTheLog) {
+  const std::string log = TemporaryPath("abend-order");
+  std::remove(log.c_str());
+  SetEnvironmentValue("QORDevelopmentStage", "TRUE");
+  SetEnvironmentValue("QOR_ABEND_LOG", log);
+  std::vector<NotedWrite> writes;
+  notedWrites = &writes;
+  std::FILE* const noting = fopencookie(nullptr, "w", {nullptr, NoteWrite, nullptr, nullptr});
+  ASSERT_NE(noting, nullptr);
+  std::setvbuf(noting, nullptr, _IONBF, 0);
+  std::FILE* const saved = stdout;
+  QORTesting::ClearEvents();
+  stdout = noting;
+  ReportAssertionFailure("ON POINTER ", "Brenframe/Brenmod.m/src/QOR2DLLoadServices.cpp", 92,
+                         "NULL handler");
+  stdout = saved;
+  std::fclose(noting);
+  notedWrites = nullptr;
+
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].bytes, kLine);
+  const std::vector<QORTesting::Event> events = QORTesting::Events();
+  std::size_t logged = 0;
+  while (logged < events.size() && events[logged].operation != QORTesting::Operation::SysLogAbend)
+    ++logged;
+  ASSERT_LT(logged, events.size());
+  EXPECT_GE(logged, writes[0].eventsBefore) << "the log came before standard output";
+  EXPECT_EQ(Contents(log), kLine);
+  std::remove(log.c_str());
+}
+#endif
 
 // Many threads make the first reports of this process at once.
 TEST(ReportStageTest, ConcurrentFirstReportsComputeTheFlagOnce) {
@@ -119,7 +185,8 @@ TEST(ReportStageTest, ConcurrentFirstReportsComputeTheFlagOnce) {
   const std::string out = capture.Stop();
 
   EXPECT_EQ(QORTesting::CallCount(QORTesting::Operation::GetEnv), 1);
-  const std::regex whole(">> ASSERTION FAILED ON POINTER : NULL handler \\[File: thread: *\\d+\\]\\.<<");
+  const std::regex whole(
+      ">> ASSERTION FAILED ON POINTER : NULL handler \\[File: thread: *\\d+\\]\\.<<");
   for (const std::string& text : {out, Contents(log)}) {
     std::istringstream lines(text);
     int count = 0;

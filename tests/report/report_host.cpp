@@ -3,11 +3,15 @@
 //
 //   report_host STEP...
 //
+//   buffered        (first step only) standard output fully buffered
 //   report          reports kind "ON POINTER ", message "NULL handler", line 92
+//   mark            writes "mark" and a newline to standard error
 //   setenv NAME V   sets NAME in the process environment
 //
 // Standard output is unbuffered, so that each line reaches it at the moment
-// of its write, in order with whatever the abnormal-end log writes.
+// of its write, in order with whatever the abnormal-end log writes; fully
+// buffered with "buffered", so that a line reaches it only when the stream
+// is flushed.
 
 #include "OperatingSystem.h"
 #include "QORAssertionReport.h"
@@ -19,9 +23,13 @@
 using Brenmod::ReportAssertionFailure;
 
 int main(int argc, char** argv) {
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "report") == 0) {
+  const bool buffered = argc > 1 && std::strcmp(argv[1], "buffered") == 0;
+  std::setvbuf(stdout, nullptr, buffered ? _IOFBF : _IONBF, BUFSIZ);
+  for (int i = buffered ? 2 : 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "mark") == 0) {
+      std::fputs("mark\n", stderr);
+      std::fflush(stderr);  // some C runtimes buffer standard error into a pipe
+    } else if (std::strcmp(argv[i], "report") == 0) {
       ReportAssertionFailure("ON POINTER ", "Brenframe/Brenmod.m/src/QOR2DLLoadServices.cpp", 92,
                              "NULL handler");
     } else if (std::strcmp(argv[i], "setenv") == 0 && i + 2 < argc) {

@@ -108,6 +108,9 @@ const std::vector<Case>& LoadServicesCases() {
       {"CompoundOutNull", Service::CompoundWithoutOut,
        [](S& s) -> QORBaseUnknown* { return s.scene.compound; }, E_UNEXPECTED,
        kReportCompoundNullOut, Out::Untouched},
+      {"CompoundNullAndOutNull", Service::CompoundWithoutOut,
+       [](S&) -> QORBaseUnknown* { return nullptr; }, E_UNEXPECTED, kReportCompoundNull,
+       Out::Untouched},
       {"CompoundClipSource", Service::Compound,
        [](S& s) -> QORBaseUnknown* {
          s.scene.compound->SetClipSource(true);
@@ -182,6 +185,14 @@ const std::vector<Case>& LoadServicesCases() {
          return s.scene.feature;
        },
        E_FAIL, nullptr, Out::Untouched},
+      {"ContextOwnerClipSourceNotAscendant", Service::Context,
+       [](S& s) -> QORBaseUnknown* {
+         QORModelContainer* owner = s.document.NewMember(*s.scene.compound, "QORPrtCont",
+                                                         QORModelContainer::AnswersPersistStorage);
+         owner->SetClipSource(true);
+         return s.document.NewFeature(owner);
+       },
+       E_FAIL, nullptr, Out::Untouched},
       {"ContextOwnerNotAscendant", Service::Context,
        [](S& s) { return FeatureIn(s, "QORPrtCont", QORModelContainer::AnswersPersistStorage); },
        E_UNEXPECTED, kReportContextNotAscendant, Out::Untouched},
@@ -227,6 +238,13 @@ const std::vector<Case>& LoadServicesCases() {
        [](S& s) -> QORBaseUnknown* {
          s.scene.part->SetClipSource(true);
          return s.scene.feature;
+       },
+       E_FAIL, nullptr, Out::Untouched},
+      {"LoadStateOwnerClipSourceNotPartContainer", Service::LoadState,
+       [](S& s) -> QORBaseUnknown* {
+         QORModelContainer* owner = s.document.NewMember(*s.scene.compound, "QORSketchCont");
+         owner->SetClipSource(true);
+         return s.document.NewFeature(owner);
        },
        E_FAIL, nullptr, Out::Untouched},
       {"LoadStateOwnerNotPartContainer", Service::LoadState,

@@ -65,6 +65,10 @@ TEST_P(LoadServicesFaults, EveryPlatformCallThatRaisesReachesTheCallerWithNothin
   if (c.out != Out::Untouched || SUCCEEDED(c.result)) {
     EXPECT_GT(injected, 0);
   }
+  Situation s;
+  if (!c.arrange(s) || c.service == Service::CompoundWithoutOut) {
+    EXPECT_EQ(injected, 0) << "a null argument is refused before any platform call";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LoadServicesFaults, testing::ValuesIn(LoadServicesCases()),

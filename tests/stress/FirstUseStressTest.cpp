@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -71,7 +73,9 @@ struct Sightings {
 TEST(FirstUseStress, ManyThreadsAtOnceMakeOneOfEachFirstThingAndKeepEverythingWhole) {
   // Before any report, so the first one reads it; the abnormal-end log goes
   // to a file of the test's own.
-  const std::string abendLog = testing::TempDir() + "first_use_stress_abend.log";
+  // Named after the process: other builds may run this test at the same time.
+  const std::string abendLog =
+      testing::TempDir() + "first_use_stress_abend-" + std::to_string(getpid()) + ".log";
   std::remove(abendLog.c_str());
   SetEnvironmentValue("QORDevelopmentStage", "TRUE");
   SetEnvironmentValue("QOR_ABEND_LOG", abendLog);

@@ -4,6 +4,7 @@
 #include "QORDictionary.h"
 #include "om_guard.h"
 
+#include <cstddef>
 #include <new>
 
 namespace {
@@ -11,6 +12,17 @@ namespace {
 // Every interface of the framework is described with the same kind.
 constexpr ENUMTypeOfClass kInterfaceKind = QORTypeOfClassInterface;
 constexpr char kFrameworkName[] = "Brenframe";
+
+// QORMetaClass's own operator new, which may also yield null without raising.
+// A compiler takes an allocation function declared as raising to never return
+// null, and drops the caller's test of its result. Called through a volatile
+// pointer, the callee is unknown to the optimiser whatever its declaration
+// says, so the test stays in every build; one indirect call on a path taken
+// once per interface.
+void* AllocateMetaClass() {
+  void* (*const volatile allocate)(std::size_t) = &QORMetaClass::operator new;
+  return allocate(sizeof(QORMetaClass));
+}
 
 }  // namespace
 
@@ -22,7 +34,7 @@ QORMetaClass* QORCreateInterfaceMetaClass(std::atomic<QORMetaClass*>& cache, GUI
   // Another thread may have finished the creation while this one waited.
   if (QORMetaClass* existing = cache.load(std::memory_order_acquire)) return existing;
 
-  void* memory = QORMetaClass::operator new(sizeof(QORMetaClass));
+  void* memory = AllocateMetaClass();
   if (!memory) throw std::bad_alloc();
   QORMetaClass* metaClass;
   try {

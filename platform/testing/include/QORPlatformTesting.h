@@ -17,7 +17,7 @@ enum class Operation {
   ModuleConstruct,   // logged: QOROMModule constructed
   ModuleDestroy,     // logged: QOROMModule destroyed
   RegistrationCall,  // logged: a registration entry called by the platform
-  MetaClassNew,      // logged; injectable: QORMetaClass::operator new
+  MetaClassNew,      // logged; injectable: QORMetaClass::operator new (Raise, or Fail: null)
   MetaClassDelete,   // logged: QORMetaClass::operator delete
   MetaClassConstruct,  // logged; injectable
   SetFWname,         // logged; injectable
