@@ -6,22 +6,12 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <string>
 
 using QORTesting::Operation;
 
 GUID CLSID_QORMetaClass = {0x7D2E4A91, 0x3C5B, 0x4E08, {0xA6, 0x1F, 0x92, 0x0B, 0x5C, 0x73, 0xD4, 0x28}};
 
 namespace {
-
-std::string Text(const char* text) { return text ? text : "(null)"; }
-
-std::string IdText(const GUID* id) {
-  if (!id) return "(null)";
-  char text[QORGUIDTextLength + 1];
-  QORFormatGUID(*id, text);
-  return text;
-}
 
 struct Binding {
   GUID iid;
@@ -52,12 +42,9 @@ const info_dic* AddDictionary(const GUID* id, const GUID* typeId, const char* na
                               const char* entryKind, const char* libraryName, void* object,
                               const char* parentName, void* factory, int scope, int flags,
                               int generation, const char* alias) {
-  QORTrace::Enter(Operation::AddDictionary, object,
-                  IdText(id) + " " + IdText(typeId) + " " + Text(name) + " " + Text(entryKind) +
-                      " " + Text(libraryName) + " " + (object ? "object" : "(null)") + " " +
-                      Text(parentName) + " " + (factory ? "factory" : "(null)") + " " +
-                      std::to_string(scope) + " " + std::to_string(flags) + " " +
-                      std::to_string(generation) + " " + Text(alias));
+  QORTrace::Enter(Operation::AddDictionary, object, id, typeId, name, entryKind, libraryName,
+                  object ? "object" : nullptr, parentName, factory ? "factory" : nullptr, scope,
+                  flags, generation, alias);
   if (!name) return nullptr;
   Dictionary& dictionary = TheDictionary();
   std::lock_guard<std::mutex> lock(dictionary.mutex);
@@ -89,7 +76,7 @@ QORMetaClass* QueryMetaObject(const char* className) {
 }
 
 bool QORFillDictionary::Register(const GUID& iid, QORMetaClass* metaClass) {
-  if (QORTrace::Enter(Operation::FillDictionaryRegister, metaClass, IdText(&iid)) ==
+  if (QORTrace::Enter(Operation::FillDictionaryRegister, metaClass, iid) ==
       QORTrace::Outcome::Fail)
     return false;
   QORTrace::NoteRegistration(iid, metaClass);

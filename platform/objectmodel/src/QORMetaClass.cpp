@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <new>
-#include <string>
 
 using QORTesting::Operation;
 
@@ -15,7 +14,7 @@ QORMetaClass::QORMetaClass(const GUID* classId, const char* name, QORMetaClass* 
 }
 
 void* QORMetaClass::operator new(std::size_t size) {
-  QORTrace::Enter(Operation::MetaClassNew, nullptr, std::to_string(size));
+  QORTrace::Enter(Operation::MetaClassNew, nullptr, size);
   return ::operator new(size);
 }
 

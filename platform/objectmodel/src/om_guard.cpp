@@ -2,8 +2,9 @@
 
 #include "QORTrace.h"
 
-#include <atomic>
 #include <mutex>
+
+using QORTesting::Operation;
 
 namespace {
 
@@ -12,21 +13,14 @@ std::recursive_mutex& GuardMutex() {
   return mutex;
 }
 
-thread_local int guardDepth = 0;  // this thread's nesting of om_guard
-std::atomic<int> holders{0};      // threads holding the guard: 0 or 1
-
 }  // namespace
 
 om_guard::om_guard() {
   GuardMutex().lock();
-  if (guardDepth++ == 0) holders.fetch_add(1);
+  QORTrace::Enter(Operation::GuardEnter);
 }
 
 om_guard::~om_guard() {
-  if (--guardDepth == 0) holders.fetch_sub(1);
+  QORTrace::Enter(Operation::GuardLeave);
   GuardMutex().unlock();
 }
-
-bool QORTrace::ThisThreadHoldsGuard() { return guardDepth > 0; }
-
-bool QORTesting::GuardIsFree() { return holders.load() == 0; }
