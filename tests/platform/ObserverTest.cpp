@@ -88,8 +88,7 @@ TEST_F(ObserverTest, HearsEachCallWithItsArgumentsUnformatted) {
                                            Operation::MetaClassConstruct,
                                            Operation::MetaClassDelete, Operation::GuardLeave}));
   ASSERT_EQ(recorder.calls[1].arguments.size(), 1u);
-  EXPECT_EQ(recorder.calls[1].arguments[0].number,
-            static_cast<long long>(sizeof(QORMetaClass)));
+  EXPECT_EQ(recorder.calls[1].arguments[0].number, static_cast<long long>(sizeof(QORMetaClass)));
 }
 
 TEST_F(ObserverTest, ItsOutcomeDecidesTheCall) {

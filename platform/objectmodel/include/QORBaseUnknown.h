@@ -89,12 +89,21 @@ private:
   struct Answer {
     GUID iid;
     QORBaseUnknown* object;
-    bool owned;
+    bool owned;  // an extension, deleted with the component
+    bool live;   // false once a later answer for `iid` replaced it
   };
+  // The first answer, usually the component's main interface, lives in the
+  // component itself, so that a query for it touches no other memory.
+  static constexpr int kAnswersInPlace = 1;
+
+  void AddAnswer(const Answer& answer);
+  Answer* FindAnswer(const GUID& iid);
 
   std::atomic<ULONG> refCount_{1};
   QORBaseUnknown* implementation_ = nullptr;  // set on extensions only
-  std::vector<Answer> answers_;
+  int answerCount_ = 0;
+  Answer answersInPlace_[kAnswersInPlace] = {};
+  std::vector<Answer> moreAnswers_;
 };
 
 #endif

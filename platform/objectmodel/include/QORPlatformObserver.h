@@ -14,32 +14,32 @@
 // where one is declared: X(enumerator, "name as text", Logged or Counted).
 // Logged operations are those that the test control keeps in its event log
 // besides counting them.
-#define QOR_PLATFORM_OPERATIONS(X)                                                      \
-  X(ModuleConstruct, "QOROMModule::QOROMModule", Logged)                                \
-  X(ModuleDestroy, "QOROMModule::~QOROMModule", Logged)                                 \
-  X(RegistrationCall, "registration entry", Logged)                                     \
-  X(MetaClassNew, "QORMetaClass::operator new", Logged)                                 \
-  X(MetaClassDelete, "QORMetaClass::operator delete", Logged)                           \
-  X(MetaClassConstruct, "QORMetaClass::QORMetaClass", Logged)                           \
-  X(SetFWname, "QORMetaClass::SetFWname", Logged)                                       \
-  X(BaseMetaObject, "QORBaseUnknown::MetaObject", Counted)                              \
-  X(AddDictionary, "AddDictionary", Logged)                                             \
-  X(FillDictionaryRegister, "QORFillDictionary::Register", Logged)                      \
-  X(QueryMetaObject, "QueryMetaObject", Counted)                                        \
-  X(GetEnv, "QORGetEnv", Logged)                                                        \
-  X(SysLogAbend, "QORSysLogAbend", Logged)                                              \
-  X(QueryInterface, "QueryInterface", Counted)                                          \
-  X(AddRef, "AddRef", Counted)                                                          \
-  X(GetImpl, "GetImpl", Counted)                                                        \
-  X(GetMetaObject, "GetMetaObject", Counted)                                            \
-  X(ObjectDelete, "QORBaseUnknown::operator delete", Counted)                           \
-  X(ListMembers, "QORIContainer::ListMembersByInterface", Counted)                      \
-  X(ContainerClassName, "QORIContainer::ClassName", Counted)                            \
-  X(GetOwningContainer, "QORISpecObject::GetOwningContainer", Counted)                  \
-  X(GetParent, "QORIAscendant::GetParent", Counted)                                     \
-  X(IsLoaded, "QORIPersistStorage::IsLoaded", Counted)                                  \
-  X(IsClipSource, "QORSpecIsClipSource", Counted)                                       \
-  X(GuardEnter, "om_guard::om_guard", Counted)                                          \
+#define QOR_PLATFORM_OPERATIONS(X)                                     \
+  X(ModuleConstruct, "QOROMModule::QOROMModule", Logged)               \
+  X(ModuleDestroy, "QOROMModule::~QOROMModule", Logged)                \
+  X(RegistrationCall, "registration entry", Logged)                    \
+  X(MetaClassNew, "QORMetaClass::operator new", Logged)                \
+  X(MetaClassDelete, "QORMetaClass::operator delete", Logged)          \
+  X(MetaClassConstruct, "QORMetaClass::QORMetaClass", Logged)          \
+  X(SetFWname, "QORMetaClass::SetFWname", Logged)                      \
+  X(BaseMetaObject, "QORBaseUnknown::MetaObject", Counted)             \
+  X(AddDictionary, "AddDictionary", Logged)                            \
+  X(FillDictionaryRegister, "QORFillDictionary::Register", Logged)     \
+  X(QueryMetaObject, "QueryMetaObject", Counted)                       \
+  X(GetEnv, "QORGetEnv", Logged)                                       \
+  X(SysLogAbend, "QORSysLogAbend", Logged)                             \
+  X(QueryInterface, "QueryInterface", Counted)                         \
+  X(AddRef, "AddRef", Counted)                                         \
+  X(GetImpl, "GetImpl", Counted)                                       \
+  X(GetMetaObject, "GetMetaObject", Counted)                           \
+  X(ObjectDelete, "QORBaseUnknown::operator delete", Counted)          \
+  X(ListMembers, "QORIContainer::ListMembersByInterface", Counted)     \
+  X(ContainerClassName, "QORIContainer::ClassName", Counted)           \
+  X(GetOwningContainer, "QORISpecObject::GetOwningContainer", Counted) \
+  X(GetParent, "QORIAscendant::GetParent", Counted)                    \
+  X(IsLoaded, "QORIPersistStorage::IsLoaded", Counted)                 \
+  X(IsClipSource, "QORSpecIsClipSource", Counted)                      \
+  X(GuardEnter, "om_guard::om_guard", Counted)                         \
   X(GuardLeave, "om_guard::~om_guard", Counted)
 
 enum class QORPlatformOperation {

@@ -4,12 +4,14 @@
 #include "QORMetaClass.h"
 #include "QORTrace.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 using QORTesting::Operation;
 
-GUID IID_QORBaseUnknown = {0x5A1B7C30, 0x0E2D, 0x4F61, {0x9C, 0x3A, 0x27, 0x41, 0xB8, 0x0D, 0x6E, 0x15}};
+GUID IID_QORBaseUnknown = {
+    0x5A1B7C30, 0x0E2D, 0x4F61, {0x9C, 0x3A, 0x27, 0x41, 0xB8, 0x0D, 0x6E, 0x15}};
 GUID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 QORBaseUnknown::QORBaseUnknown() = default;
@@ -19,7 +21,9 @@ QORBaseUnknown::QORBaseUnknown(const QORBaseUnknown&) : IDispatch() {}
 QORBaseUnknown& QORBaseUnknown::operator=(const QORBaseUnknown&) { return *this; }
 
 QORBaseUnknown::~QORBaseUnknown() {
-  for (const Answer& answer : answers_)
+  for (int i = 0; i < answerCount_ && i < kAnswersInPlace; ++i)
+    if (answersInPlace_[i].owned) delete answersInPlace_[i].object;
+  for (const Answer& answer : moreAnswers_)
     if (answer.owned) delete answer.object;
 }
 
@@ -32,12 +36,10 @@ HRESULT QORBaseUnknown::QueryInterface(const GUID& iid, void** object) {
   if (implementation_) return implementation_->QueryInterface(iid, object);
 
   QORBaseUnknown* answer = nullptr;
-  if (iid == IID_QORBaseUnknown || iid == IID_IUnknown) {
+  if (iid == IID_QORBaseUnknown || iid == IID_IUnknown)
     answer = this;
-  } else {
-    for (const Answer& entry : answers_)
-      if (entry.iid == iid) answer = entry.object;
-  }
+  else if (const Answer* entry = FindAnswer(iid))
+    answer = entry->object;
   if (!answer) return E_NOINTERFACE;
   AddRef();
   *object = answer;
@@ -119,8 +121,8 @@ QORMetaClass* QORBaseUnknown::MetaObject() {
     auto* created = new QORMetaClass(&IID_QORBaseUnknown, "QORBaseUnknown", nullptr, nullptr,
                                      QORTypeOfClassImplementation);
     created->SetFWname("QORPlatform");
-    AddDictionary(&IID_QORBaseUnknown, &CLSID_QORMetaClass, "QORBaseUnknown", "MetaObject",
-                  nullptr, created, nullptr, nullptr, 1, 0, 2, nullptr);
+    AddDictionary(&IID_QORBaseUnknown, &CLSID_QORMetaClass, "QORBaseUnknown", "MetaObject", nullptr,
+                  created, nullptr, nullptr, 1, 0, 2, nullptr);
     QORFillDictionary::Register(IID_QORBaseUnknown, created);
     return created;
   }();
@@ -146,10 +148,33 @@ ULONG QORBaseUnknown::GetRefCount() const {
 }
 
 void QORBaseUnknown::AnswerInterface(const GUID& iid, QORBaseUnknown* answer) {
-  answers_.push_back(Answer{iid, answer, false});
+  AddAnswer(Answer{iid, answer, false, true});
 }
 
 void QORBaseUnknown::AddExtension(const GUID& iid, QORBaseUnknown* extension) {
-  answers_.push_back(Answer{iid, extension, true});
+  AddAnswer(Answer{iid, extension, true, true});
   extension->implementation_ = this;
+}
+
+// A later answer for an interface already answered replaces the earlier
+// one, which, if owned, stays only to be deleted with the component. Added
+// before the earlier one goes out of service, so that a failure to add
+// leaves the component as it was.
+void QORBaseUnknown::AddAnswer(const Answer& answer) {
+  const bool replaces = FindAnswer(answer.iid) != nullptr;
+  if (answerCount_ < kAnswersInPlace)
+    answersInPlace_[answerCount_] = answer;
+  else
+    moreAnswers_.push_back(answer);
+  ++answerCount_;
+  if (replaces) FindAnswer(answer.iid)->live = false;  // the earlier one comes first
+}
+
+// The live answer for `iid`; there is at most one, so the search stops there.
+QORBaseUnknown::Answer* QORBaseUnknown::FindAnswer(const GUID& iid) {
+  for (int i = 0; i < std::min(answerCount_, kAnswersInPlace); ++i)
+    if (answersInPlace_[i].live && answersInPlace_[i].iid == iid) return &answersInPlace_[i];
+  for (Answer& answer : moreAnswers_)
+    if (answer.live && answer.iid == iid) return &answer;
+  return nullptr;
 }
