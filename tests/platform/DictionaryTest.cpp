@@ -79,7 +79,7 @@ TEST(DictionaryTest, ReadersRacingWritersFindNothingOrWhatWasEntered) {
   static QORMetaClass reboundB(&IID_First, "DictionaryRaceRebound", nullptr, nullptr,
                                QORTypeOfClassInterface);
   auto enterRebound = [](QORMetaClass* metaClass) {
-    AddDictionary(&IID_First, &CLSID_QORMetaClass, "DictionaryRaceRebound", "MetaObject", nullptr,
+    return AddDictionary(&IID_First, &CLSID_QORMetaClass, "DictionaryRaceRebound", "MetaObject", nullptr,
                   metaClass, nullptr, nullptr, 1, 0, 2, nullptr);
   };
   enterRebound(&reboundA);
@@ -121,6 +121,11 @@ TEST(DictionaryTest, ReadersRacingWritersFindNothingOrWhatWasEntered) {
     ASSERT_TRUE(QueryDictionary(c.name.c_str(), entry));
     EXPECT_EQ(entry.id, &c.id);
   }
+  // The one record handed out for a name holds what was entered last.
+  const info_dic* const handedOut = enterRebound(&reboundB);
+  EXPECT_EQ(handedOut->object, &reboundB);
+  EXPECT_EQ(enterRebound(&reboundA), handedOut);
+  EXPECT_EQ(handedOut->object, &reboundA);
 }
 
 }  // namespace

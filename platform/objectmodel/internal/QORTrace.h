@@ -13,6 +13,7 @@
 
 class QORMetaClass;
 
+// The name that the call sites use, as the test control does.
 namespace QORTesting {
 using Operation = QORPlatformOperation;
 }

@@ -3,8 +3,10 @@
 
 // Test control of the platform: call counters, an ordered event log and
 // fault injection, in a test-only library that observes the platform
-// (QORPlatformObserver.h). Linking it turns the control on when the program
-// starts; production code never links it.
+// (QORPlatformObserver.h). Linking it turns the control on as the program's
+// own static initialisation begins: what the libraries that the program
+// links do when loaded comes before, what it loads itself comes after.
+// Production code never links it.
 
 #include "QORPlatformObserver.h"
 
