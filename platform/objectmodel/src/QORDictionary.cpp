@@ -11,8 +11,7 @@
 
 using QORTesting::Operation;
 
-GUID CLSID_QORMetaClass = {
-    0x7D2E4A91, 0x3C5B, 0x4E08, {0xA6, 0x1F, 0x92, 0x0B, 0x5C, 0x73, 0xD4, 0x28}};
+GUID CLSID_QORMetaClass = {0x7D2E4A91, 0x3C5B, 0x4E08, {0xA6, 0x1F, 0x92, 0x0B, 0x5C, 0x73, 0xD4, 0x28}};
 
 namespace {
 
@@ -41,6 +40,11 @@ struct NamedEntry {
   info_dic* handedOut;  // what AddDictionary gives for the name; writers only
 };
 
+// Accepts the state of the entry named `name`.
+auto Named(const char* name) {
+  return [name](const NamedEntry& state) { return std::strcmp(state.entry.name, name) == 0; };
+}
+
 struct Binding {
   std::size_t hash;
   GUID iid;
@@ -58,9 +62,7 @@ struct Dictionary {
   std::deque<Binding> bindings;
 
   const NamedEntry* Find(const char* name) const {
-    return names.Find(HashOf(name), [name](const NamedEntry& state) {
-      return std::strcmp(state.entry.name, name) == 0;
-    });
+    return names.Find(HashOf(name), Named(name));
   }
 
   const Binding* Find(const GUID& iid) const {
@@ -92,8 +94,7 @@ const info_dic* AddDictionary(const GUID* id, const GUID* typeId, const char* na
   info_dic* handedOut = previous ? previous->handedOut : &dictionary.handedOut.emplace_back(entry);
   const NamedEntry& state =
       dictionary.states.emplace_back(NamedEntry{HashOf(name), entry, handedOut});
-  dictionary.names.Put(
-      &state, [name](const NamedEntry& other) { return std::strcmp(other.entry.name, name) == 0; });
+  dictionary.names.Put(&state, Named(name));
   *handedOut = entry;
   return handedOut;
 }
