@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 class QORMetaClass;
@@ -92,18 +93,22 @@ private:
     bool owned;  // an extension, deleted with the component
     bool live;   // false once a later answer for `iid` replaced it
   };
-  // The first answer, usually the component's main interface, lives in the
-  // component itself, so that a query for it touches no other memory.
-  static constexpr int kAnswersInPlace = 1;
 
   void AddAnswer(const Answer& answer);
-  Answer* FindAnswer(const GUID& iid);
+  QORBaseUnknown* FindAnswer(const GUID& iid) const;
 
+  // What a query of the component's first answer (usually its main
+  // interface), its reference counting and its class touch fit one cache
+  // line with the first fields of a derived component: the first answer
+  // lives here, packed; any further ones live apart.
   std::atomic<ULONG> refCount_{1};
+  bool hasFirst_ = false;
+  bool firstOwned_ = false;
+  bool firstLive_ = false;
   QORBaseUnknown* implementation_ = nullptr;  // set on extensions only
-  int answerCount_ = 0;
-  Answer answersInPlace_[kAnswersInPlace] = {};
-  std::vector<Answer> moreAnswers_;
+  GUID firstIid_ = {};
+  QORBaseUnknown* firstObject_ = nullptr;
+  std::unique_ptr<std::vector<Answer>> moreAnswers_;
 };
 
 #endif

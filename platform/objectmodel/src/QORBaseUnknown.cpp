@@ -4,7 +4,6 @@
 #include "QORMetaClass.h"
 #include "QORTrace.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -20,10 +19,10 @@ QORBaseUnknown::QORBaseUnknown(const QORBaseUnknown&) : IDispatch() {}
 QORBaseUnknown& QORBaseUnknown::operator=(const QORBaseUnknown&) { return *this; }
 
 QORBaseUnknown::~QORBaseUnknown() {
-  for (int i = 0; i < answerCount_ && i < kAnswersInPlace; ++i)
-    if (answersInPlace_[i].owned) delete answersInPlace_[i].object;
-  for (const Answer& answer : moreAnswers_)
-    if (answer.owned) delete answer.object;
+  if (hasFirst_ && firstOwned_) delete firstObject_;
+  if (moreAnswers_)
+    for (const Answer& answer : *moreAnswers_)
+      if (answer.owned) delete answer.object;
 }
 
 HRESULT QORBaseUnknown::QueryInterface(const GUID& iid, void** object) {
@@ -37,8 +36,8 @@ HRESULT QORBaseUnknown::QueryInterface(const GUID& iid, void** object) {
   QORBaseUnknown* answer = nullptr;
   if (iid == IID_QORBaseUnknown || iid == IID_IUnknown)
     answer = this;
-  else if (const Answer* entry = FindAnswer(iid))
-    answer = entry->object;
+  else
+    answer = FindAnswer(iid);
   if (!answer) return E_NOINTERFACE;
   AddRef();
   *object = answer;
@@ -160,20 +159,33 @@ void QORBaseUnknown::AddExtension(const GUID& iid, QORBaseUnknown* extension) {
 // before the earlier one goes out of service, so that a failure to add
 // leaves the component as it was.
 void QORBaseUnknown::AddAnswer(const Answer& answer) {
-  const bool replaces = FindAnswer(answer.iid) != nullptr;
-  if (answerCount_ < kAnswersInPlace)
-    answersInPlace_[answerCount_] = answer;
-  else
-    moreAnswers_.push_back(answer);
-  ++answerCount_;
-  if (replaces) FindAnswer(answer.iid)->live = false;  // the earlier one comes first
+  const bool replacesFirst = hasFirst_ && firstLive_ && firstIid_ == answer.iid;
+  const std::size_t apart = moreAnswers_ ? moreAnswers_->size() : 0;
+  std::size_t replaced = apart;
+  for (std::size_t i = 0; i < apart; ++i)
+    if ((*moreAnswers_)[i].live && (*moreAnswers_)[i].iid == answer.iid) replaced = i;
+
+  if (!hasFirst_) {
+    firstIid_ = answer.iid;
+    firstObject_ = answer.object;
+    firstOwned_ = answer.owned;
+    firstLive_ = true;
+    hasFirst_ = true;
+  } else {
+    if (!moreAnswers_) moreAnswers_ = std::make_unique<std::vector<Answer>>();
+    moreAnswers_->push_back(answer);
+  }
+  if (replacesFirst)
+    firstLive_ = false;
+  else if (replaced < apart)
+    (*moreAnswers_)[replaced].live = false;
 }
 
 // The live answer for `iid`; there is at most one, so the search stops there.
-QORBaseUnknown::Answer* QORBaseUnknown::FindAnswer(const GUID& iid) {
-  for (int i = 0; i < std::min(answerCount_, kAnswersInPlace); ++i)
-    if (answersInPlace_[i].live && answersInPlace_[i].iid == iid) return &answersInPlace_[i];
-  for (Answer& answer : moreAnswers_)
-    if (answer.live && answer.iid == iid) return &answer;
+QORBaseUnknown* QORBaseUnknown::FindAnswer(const GUID& iid) const {
+  if (hasFirst_ && firstLive_ && firstIid_ == iid) return firstObject_;
+  if (moreAnswers_)
+    for (const Answer& answer : *moreAnswers_)
+      if (answer.live && answer.iid == iid) return answer.object;
   return nullptr;
 }
