@@ -15,12 +15,23 @@ GUID CLSID_QORMetaClass = {0x7D2E4A91, 0x3C5B, 0x4E08, {0xA6, 0x1F, 0x92, 0x0B, 
 
 namespace {
 
-// FNV-1a of the name's bytes.
-std::size_t HashOf(const char* name) {
-  std::uint64_t hash = 14695981039346656037u;
-  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c; ++c)
-    hash = (hash ^ *c) * 1099511628211u;
-  return static_cast<std::size_t>(hash);
+// A name as the table looks it up: its hash and its length, from one pass
+// over its bytes (a rotation and an exclusive or each, mixed once at the
+// end: names are short and are looked up on hot paths).
+struct NameKey {
+  const char* name;
+  std::size_t length;
+  std::size_t hash;
+};
+
+NameKey KeyOf(const char* name) {
+  std::uint64_t hash = 0;
+  std::size_t length = 0;
+  for (; name[length]; ++length)
+    hash = ((hash << 7) | (hash >> 57)) ^ static_cast<unsigned char>(name[length]);
+  hash = (hash ^ length) * 0x9E3779B97F4A7C15u;
+  hash = (hash ^ (hash >> 29)) * 0xBF58476D1CE4E5B9u;
+  return NameKey{name, length, static_cast<std::size_t>(hash ^ (hash >> 32))};
 }
 
 // The identifier's two halves, mixed so that every bit counts.
@@ -36,13 +47,16 @@ std::size_t HashOf(const GUID& id) {
 // entering a name again puts a new state in its place.
 struct NamedEntry {
   std::size_t hash;
+  std::size_t length;  // of entry.name
   info_dic entry;
   info_dic* handedOut;  // what AddDictionary gives for the name; writers only
 };
 
-// Accepts the state of the entry named `name`.
-auto Named(const char* name) {
-  return [name](const NamedEntry& state) { return std::strcmp(state.entry.name, name) == 0; };
+// Accepts the state of the entry named as `key` says.
+auto Named(const NameKey& key) {
+  return [key](const NamedEntry& state) {
+    return state.length == key.length && std::memcmp(state.entry.name, key.name, key.length) == 0;
+  };
 }
 
 struct Binding {
@@ -61,9 +75,7 @@ struct Dictionary {
   std::deque<info_dic> handedOut;
   std::deque<Binding> bindings;
 
-  const NamedEntry* Find(const char* name) const {
-    return names.Find(HashOf(name), Named(name));
-  }
+  const NamedEntry* Find(const NameKey& key) const { return names.Find(key.hash, Named(key)); }
 
   const Binding* Find(const GUID& iid) const {
     return identifiers.Find(HashOf(iid),
@@ -90,18 +102,19 @@ const info_dic* AddDictionary(const GUID* id, const GUID* typeId, const char* na
   const info_dic entry{id,         typeId,  name,  entryKind, libraryName, object,
                        parentName, factory, scope, flags,     generation,  alias};
   std::lock_guard<std::mutex> lock(dictionary.mutex);
-  const NamedEntry* previous = dictionary.Find(name);
+  const NameKey key = KeyOf(name);
+  const NamedEntry* previous = dictionary.Find(key);
   info_dic* handedOut = previous ? previous->handedOut : &dictionary.handedOut.emplace_back(entry);
   const NamedEntry& state =
-      dictionary.states.emplace_back(NamedEntry{HashOf(name), entry, handedOut});
-  dictionary.names.Put(&state, Named(name));
+      dictionary.states.emplace_back(NamedEntry{key.hash, key.length, entry, handedOut});
+  dictionary.names.Put(&state, Named(key));
   *handedOut = entry;
   return handedOut;
 }
 
 bool QueryDictionary(const char* name, info_dic& entry) {
   if (!name) return false;
-  const NamedEntry* found = TheDictionary().Find(name);
+  const NamedEntry* found = TheDictionary().Find(KeyOf(name));
   if (found) entry = found->entry;
   return found != nullptr;
 }
@@ -109,7 +122,7 @@ bool QueryDictionary(const char* name, info_dic& entry) {
 QORMetaClass* QueryMetaObject(const char* className) {
   QORTrace::Enter(Operation::QueryMetaObject, nullptr);
   if (!className) return nullptr;
-  const NamedEntry* found = TheDictionary().Find(className);
+  const NamedEntry* found = TheDictionary().Find(KeyOf(className));
   if (!found || !found->entry.typeId || *found->entry.typeId != CLSID_QORMetaClass) return nullptr;
   return static_cast<QORMetaClass*>(found->entry.object);
 }
