@@ -98,9 +98,9 @@ private:
   QORBaseUnknown* FindAnswer(const GUID& iid) const;
 
   // What a query of the component's first answer (usually its main
-  // interface), its reference counting and its class touch fit one cache
-  // line with the first fields of a derived component: the first answer
-  // lives here, packed; any further ones live apart.
+  // interface) and its reference counting read fits 56 bytes, which leaves
+  // the first field of a derived component (its class, say) within 64: the
+  // first answer lives here, packed; any further ones live apart.
   std::atomic<ULONG> refCount_{1};
   bool hasFirst_ = false;
   bool firstOwned_ = false;
