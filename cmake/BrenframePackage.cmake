@@ -13,7 +13,8 @@ install(TARGETS QORPlatform Brenmod EXPORT BrenframeTargets
 
 # Whole folders, so that a header added later is installed without a change
 # here. The platform's test control (platform/testing) stays out.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/include/
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/objectmodel/include/
+                  ${PROJECT_SOURCE_DIR}/platform/document/include/
   DESTINATION include/QORPlatform FILES_MATCHING PATTERN "*.h")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/Brenframe/include/
   DESTINATION include/Brenframe FILES_MATCHING PATTERN "*.h")

@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -62,6 +64,65 @@ TEST(ComponentTest, ExtensionsShareTheImplementationsCountAndIdentity) {
   EXPECT_FALSE(destroyed);
   component->Release();
   EXPECT_TRUE(destroyed);
+}
+
+// A component answering `count` interfaces, every other one through an
+// extension, and the first one a second time, which overrides the first
+// answer: more answers than the component keeps in place.
+class ManyAnswers : public QORBaseUnknown {
+public:
+  static GUID Facet(int i) {
+    GUID iid = IID_TestFacet;
+    iid.Data4[7] = static_cast<std::uint8_t>(i);
+    return iid;
+  }
+
+  explicit ManyAnswers(int count, int* extensionsLeft) {
+    for (int i = 0; i < count; ++i) {
+      if (i % 2) {
+        answers.push_back(new CountedExtension(extensionsLeft));
+        AddExtension(Facet(i), answers.back());
+      } else {
+        answers.push_back(this);
+        AnswerInterface(Facet(i), this);
+      }
+    }
+    answers[0] = new CountedExtension(extensionsLeft);
+    AddExtension(Facet(0), answers[0]);
+  }
+  std::vector<QORBaseUnknown*> answers;
+
+private:
+  class CountedExtension : public QORBaseUnknown {
+  public:
+    explicit CountedExtension(int* left) : left_(left) { ++*left_; }
+    ~CountedExtension() override { --*left_; }
+
+  private:
+    int* left_;
+  };
+};
+
+TEST(ComponentTest, EachInterfaceGetsItsLatestAnswerHoweverManyThereAre) {
+  for (int count : {1, 3, 4, 7}) {
+    SCOPED_TRACE(count);
+    int extensionsLeft = 0;
+    auto* component = new ManyAnswers(count, &extensionsLeft);
+    for (int i = 0; i <= count; ++i) {
+      void* answer = nullptr;
+      const HRESULT result = component->QueryInterface(ManyAnswers::Facet(i), &answer);
+      if (i == count) {
+        EXPECT_EQ(result, E_NOINTERFACE);
+        continue;
+      }
+      ASSERT_EQ(result, S_OK) << i;
+      EXPECT_EQ(answer, component->answers[i]) << i;
+      static_cast<QORBaseUnknown*>(answer)->Release();
+    }
+    EXPECT_EQ(component->GetRefCount(), 1u);
+    component->Release();
+    EXPECT_EQ(extensionsLeft, 0);  // every extension, in place or not, went with it
+  }
 }
 
 TEST(ComponentTest, HandlesHoldOneReferenceAndGiveItBack) {

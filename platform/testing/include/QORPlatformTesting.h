@@ -2,9 +2,13 @@
 #define QORPlatformTesting_h
 
 // Test control of the platform: call counters, an ordered event log and
-// fault injection. Production code never includes this header.
+// fault injection, in a test-only library that observes the platform
+// (QORPlatformObserver.h). Linking it turns the control on as the program's
+// own static initialisation begins: what the libraries that the program
+// links do when loaded comes before, what it loads itself comes after.
+// Production code never links it.
 
-#include "QORPlatformExport.h"
+#include "QORPlatformObserver.h"
 
 #include <stdexcept>
 #include <string>
@@ -12,36 +16,15 @@
 
 namespace QORTesting {
 
-// Every platform operation that can be counted, logged or made to fail.
-enum class Operation {
-  ModuleConstruct,   // logged: QOROMModule constructed
-  ModuleDestroy,     // logged: QOROMModule destroyed
-  RegistrationCall,  // logged: a registration entry called by the platform
-  MetaClassNew,      // logged; injectable: QORMetaClass::operator new (Raise, or Fail: null)
-  MetaClassDelete,   // logged: QORMetaClass::operator delete
-  MetaClassConstruct,  // logged; injectable
-  SetFWname,         // logged; injectable
-  BaseMetaObject,    // injectable: QORBaseUnknown::MetaObject()
-  AddDictionary,     // logged; injectable
-  FillDictionaryRegister,  // logged; injectable (Raise, or Fail: returns false)
-  QueryMetaObject,   // injectable
-  GetEnv,            // logged; injectable
-  SysLogAbend,       // logged
-  QueryInterface,    // injectable: QueryInterface by identifier (Raise, or Fail: E_NOINTERFACE)
-  AddRef,            // injectable
-  GetImpl,           // injectable
-  GetMetaObject,     // injectable
-  ObjectDelete,      // QORBaseUnknown::operator delete
-  ListMembers,       // injectable: QORIContainer::ListMembersByInterface
-  ContainerClassName,  // injectable: QORIContainer::ClassName
-  GetOwningContainer,  // injectable
-  GetParent,         // injectable
-  IsLoaded,          // injectable
-  IsClipSource,      // injectable: QORSpecIsClipSource
-  Count_
-};
+// Every platform operation that can be counted, logged or made to fail,
+// as QORPlatformObserver.h lists them. Injectable are all but
+// ModuleConstruct, ModuleDestroy, RegistrationCall, MetaClassDelete,
+// SysLogAbend, ObjectDelete, GuardEnter and GuardLeave; a FaultKind::Fail
+// fault shows in MetaClassNew (operator new yields null), FillDictionaryRegister
+// (returns false) and QueryInterface by identifier (E_NOINTERFACE).
+using Operation = QORPlatformOperation;
 
-QOR_PLATFORM_API const char* OperationName(Operation operation);
+const char* OperationName(Operation operation);
 
 // One logged call, in the order the calls happened.
 struct Event {
@@ -51,12 +34,12 @@ struct Event {
   bool guardHeld;        // the calling thread held om_guard
 };
 
-QOR_PLATFORM_API std::vector<Event> Events();
-QOR_PLATFORM_API std::vector<Event> EventsOf(Operation operation);
-QOR_PLATFORM_API void ClearEvents();
+std::vector<Event> Events();
+std::vector<Event> EventsOf(Operation operation);
+void ClearEvents();
 
-// Calls of `operation` since the process started (logged or not).
-QOR_PLATFORM_API long CallCount(Operation operation);
+// Calls of `operation` since the control was turned on (logged or not).
+long CallCount(Operation operation);
 
 enum class FaultKind {
   Raise,  // the call raises InjectedFault
@@ -64,7 +47,7 @@ enum class FaultKind {
 };
 
 // The exception that an injected fault raises.
-class QOR_PLATFORM_API InjectedFault : public std::runtime_error {
+class InjectedFault : public std::runtime_error {
 public:
   explicit InjectedFault(Operation operation);
   Operation operation() const { return operation_; }
@@ -74,11 +57,11 @@ private:
 };
 
 // Makes the `nth` call of `operation` from now on (1 for the next) fail once.
-QOR_PLATFORM_API void InjectFault(Operation operation, long nth, FaultKind kind = FaultKind::Raise);
-QOR_PLATFORM_API void ClearFaults();
+void InjectFault(Operation operation, long nth, FaultKind kind = FaultKind::Raise);
+void ClearFaults();
 
 // True when no thread holds om_guard.
-QOR_PLATFORM_API bool GuardIsFree();
+bool GuardIsFree();
 
 }  // namespace QORTesting
 

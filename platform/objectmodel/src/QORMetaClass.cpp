@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <new>
-#include <string>
 
 using QORTesting::Operation;
 
@@ -17,8 +16,7 @@ QORMetaClass::QORMetaClass(const GUID* classId, const char* name, QORMetaClass* 
 void* QORMetaClass::operator new(std::size_t size) {
   // A test's Fail fault stands for an allocator that yields null without raising.
   void* memory = nullptr;
-  if (QORTrace::Enter(Operation::MetaClassNew, nullptr, std::to_string(size)) !=
-      QORTrace::Outcome::Fail)
+  if (QORTrace::Enter(Operation::MetaClassNew, nullptr, size) != QORTrace::Outcome::Fail)
     memory = ::operator new(size);
   return memory;
 }

@@ -19,8 +19,10 @@ QORBaseUnknown::QORBaseUnknown(const QORBaseUnknown&) : IDispatch() {}
 QORBaseUnknown& QORBaseUnknown::operator=(const QORBaseUnknown&) { return *this; }
 
 QORBaseUnknown::~QORBaseUnknown() {
-  for (const Answer& answer : answers_)
-    if (answer.owned) delete answer.object;
+  if (hasFirst_ && firstOwned_) delete firstObject_;
+  if (moreAnswers_)
+    for (const Answer& answer : *moreAnswers_)
+      if (answer.owned) delete answer.object;
 }
 
 HRESULT QORBaseUnknown::QueryInterface(const GUID& iid, void** object) {
@@ -32,12 +34,10 @@ HRESULT QORBaseUnknown::QueryInterface(const GUID& iid, void** object) {
   if (implementation_) return implementation_->QueryInterface(iid, object);
 
   QORBaseUnknown* answer = nullptr;
-  if (iid == IID_QORBaseUnknown || iid == IID_IUnknown) {
+  if (iid == IID_QORBaseUnknown || iid == IID_IUnknown)
     answer = this;
-  } else {
-    for (const Answer& entry : answers_)
-      if (entry.iid == iid) answer = entry.object;
-  }
+  else
+    answer = FindAnswer(iid);
   if (!answer) return E_NOINTERFACE;
   AddRef();
   *object = answer;
@@ -146,10 +146,46 @@ ULONG QORBaseUnknown::GetRefCount() const {
 }
 
 void QORBaseUnknown::AnswerInterface(const GUID& iid, QORBaseUnknown* answer) {
-  answers_.push_back(Answer{iid, answer, false});
+  AddAnswer(Answer{iid, answer, false, true});
 }
 
 void QORBaseUnknown::AddExtension(const GUID& iid, QORBaseUnknown* extension) {
-  answers_.push_back(Answer{iid, extension, true});
+  AddAnswer(Answer{iid, extension, true, true});
   extension->implementation_ = this;
+}
+
+// A later answer for an interface already answered replaces the earlier
+// one, which, if owned, stays only to be deleted with the component. Added
+// before the earlier one goes out of service, so that a failure to add
+// leaves the component as it was.
+void QORBaseUnknown::AddAnswer(const Answer& answer) {
+  const bool replacesFirst = hasFirst_ && firstLive_ && firstIid_ == answer.iid;
+  const std::size_t apart = moreAnswers_ ? moreAnswers_->size() : 0;
+  std::size_t replaced = apart;
+  for (std::size_t i = 0; i < apart; ++i)
+    if ((*moreAnswers_)[i].live && (*moreAnswers_)[i].iid == answer.iid) replaced = i;
+
+  if (!hasFirst_) {
+    firstIid_ = answer.iid;
+    firstObject_ = answer.object;
+    firstOwned_ = answer.owned;
+    firstLive_ = true;
+    hasFirst_ = true;
+  } else {
+    if (!moreAnswers_) moreAnswers_ = std::make_unique<std::vector<Answer>>();
+    moreAnswers_->push_back(answer);
+  }
+  if (replacesFirst)
+    firstLive_ = false;
+  else if (replaced < apart)
+    (*moreAnswers_)[replaced].live = false;
+}
+
+// The live answer for `iid`; there is at most one, so the search stops there.
+QORBaseUnknown* QORBaseUnknown::FindAnswer(const GUID& iid) const {
+  if (hasFirst_ && firstLive_ && firstIid_ == iid) return firstObject_;
+  if (moreAnswers_)
+    for (const Answer& answer : *moreAnswers_)
+      if (answer.live && answer.iid == iid) return answer.object;
+  return nullptr;
 }

@@ -26,6 +26,11 @@ struct info_dic {
   const char* alias;
 };
 
+// The process-wide dictionary. Lookups (QueryDictionary, QueryMetaObject,
+// QORFillDictionary::Lookup) take no lock and write nothing shared, on any
+// thread, also while another thread enters or binds; they find a name or an
+// identifier by hashing it. Entering and binding are serialised.
+
 // Enters a class into the dictionary under `name`. One entry per name: a
 // later call with a name already present replaces what the entry holds, so
 // that a class whose first entering was abandoned half-way is found as

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 class QORMetaClass;
@@ -89,12 +90,25 @@ private:
   struct Answer {
     GUID iid;
     QORBaseUnknown* object;
-    bool owned;
+    bool owned;  // an extension, deleted with the component
+    bool live;   // false once a later answer for `iid` replaced it
   };
 
+  void AddAnswer(const Answer& answer);
+  QORBaseUnknown* FindAnswer(const GUID& iid) const;
+
+  // What a query of the component's first answer (usually its main
+  // interface) and its reference counting read fits 56 bytes, which leaves
+  // the first field of a derived component (its class, say) within 64: the
+  // first answer lives here, packed; any further ones live apart.
   std::atomic<ULONG> refCount_{1};
+  bool hasFirst_ = false;
+  bool firstOwned_ = false;
+  bool firstLive_ = false;
   QORBaseUnknown* implementation_ = nullptr;  // set on extensions only
-  std::vector<Answer> answers_;
+  GUID firstIid_ = {};
+  QORBaseUnknown* firstObject_ = nullptr;
+  std::unique_ptr<std::vector<Answer>> moreAnswers_;
 };
 
 #endif

@@ -4,6 +4,7 @@
 #include "QORPlatformExport.h"
 
 #include <cstdint>
+#include <cstring>
 
 // A 128-bit identifier of an interface or class, laid out as the platform's
 // binary form: one 32-bit, two 16-bit and eight single-byte fields.
@@ -14,12 +15,11 @@ struct GUID {
   std::uint8_t Data4[8];
 };
 
+static_assert(sizeof(GUID) == 16, "a GUID has no padding");
+
+// Two 8-byte comparisons, once the compiler has inlined the memcmp.
 inline bool operator==(const GUID& left, const GUID& right) {
-  if (left.Data1 != right.Data1 || left.Data2 != right.Data2 || left.Data3 != right.Data3)
-    return false;
-  for (int i = 0; i < 8; ++i)
-    if (left.Data4[i] != right.Data4[i]) return false;
-  return true;
+  return std::memcmp(&left, &right, sizeof(GUID)) == 0;
 }
 inline bool operator!=(const GUID& left, const GUID& right) { return !(left == right); }
 

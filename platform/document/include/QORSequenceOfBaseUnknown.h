@@ -11,7 +11,8 @@ class QORBaseUnknown;
 // hands out member listings. It never takes or gives back a reference: who
 // fills it says what its entries carry (QORIContainer::ListMembersByInterface
 // puts one reference in every non-null entry, for the reader to give back).
-// Destroying or clearing it releases nothing.
+// Destroying or clearing it releases nothing. Reading and appending are
+// inline: a listing of many members is read once per member.
 class QOR_PLATFORM_API _SEQUENCE_QORBaseUnknown_ptr {
 public:
   _SEQUENCE_QORBaseUnknown_ptr();
@@ -20,13 +21,15 @@ public:
   _SEQUENCE_QORBaseUnknown_ptr& operator=(const _SEQUENCE_QORBaseUnknown_ptr& other);
 
   // Number of entries, null ones included.
-  int Size() const;
+  int Size() const { return static_cast<int>(entries_.size()); }
   // The entry at `index`; null for a null entry and for an index outside
   // 0 to Size() - 1.
-  QORBaseUnknown* operator[](int index) const;
+  QORBaseUnknown* operator[](int index) const {
+    return index >= 0 && index < Size() ? entries_[static_cast<std::size_t>(index)] : nullptr;
+  }
 
   // Adds `entry` (null allowed) at the end.
-  void Append(QORBaseUnknown* entry);
+  void Append(QORBaseUnknown* entry) { entries_.push_back(entry); }
   // Makes room for `size` entries, so that appending up to there cannot fail.
   void Reserve(int size);
   // Drops the entries from `size` on; nothing if there are not that many.
