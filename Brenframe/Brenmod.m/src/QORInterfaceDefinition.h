@@ -11,6 +11,7 @@
 #include "QORRegistrationTable.h"
 
 #include <atomic>
+#include <cstdint>
 
 // A GUID from its textual form, at compile time, so that identifiers are
 // constant-initialised data and no code of ours sets them at load.
