@@ -68,6 +68,17 @@ if(NOT "${reports}" STREQUAL "${report}")
 endif()
 expect_in("${OUTPUT}" "${report}feature in a sketch container:")
 
+# The same install through pkg-config, as a build without CMake sees it.
+set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+run(${PKG_CONFIG} --cflags --libs Brenmod)
+string(STRIP "${OUTPUT}" flags)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+run(${CXX_COMPILER} -std=c++17 ${CONSUMER_SOURCE} ${flags} -o ${WORK_DIR}/pkg-config-consumer)
+set(ENV{LD_LIBRARY_PATH} ${prefix}/lib)
+run(${WORK_DIR}/pkg-config-consumer)
+expect_in("${OUTPUT}" "consumer: QORI2DLAxisAccess and the switches answer")
+unset(ENV{LD_LIBRARY_PATH})
+
 # The installed tool looks for modules beside the installed platform.
 run(${prefix}/bin/qor-inspect --json Brenmod)
 string(JSON file GET "${OUTPUT}" modules 0 file)

@@ -11,6 +11,7 @@
 #include "QORRegistrationTable.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace Brenmod {
 

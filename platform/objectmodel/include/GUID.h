@@ -3,6 +3,14 @@
 
 #include "QORPlatformExport.h"
 
+#if defined(_WIN32)
+
+// On Windows the identifier is the system's own, so that a program may
+// include <windows.h> before or after the platform's headers.
+#include <windows.h>
+
+#else
+
 #include <cstdint>
 #include <cstring>
 
@@ -22,6 +30,8 @@ inline bool operator==(const GUID& left, const GUID& right) {
   return std::memcmp(&left, &right, sizeof(GUID)) == 0;
 }
 inline bool operator!=(const GUID& left, const GUID& right) { return !(left == right); }
+
+#endif
 
 // Length of the textual form "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX", without terminator.
 inline constexpr int QORGUIDTextLength = 36;

@@ -4,20 +4,25 @@
 #include "GUID.h"
 #include "QORResult.h"
 
+// The seven operations of the standard dispatch layout head every vtable of
+// the platform. The platform does not implement late-bound dispatch.
+
+#if defined(_WIN32)
+
+// On Windows the interfaces and their types are the system's own.
+#include <oaidl.h>
+#include <unknwn.h>
+
+#else
+
 #include <cstdint>
 
-// The seven operations of the standard dispatch layout head every vtable of
-// the platform. Only the types that their signatures need are declared here;
-// the platform does not implement late-bound dispatch.
+// Only the types that the signatures need are declared here.
 using ULONG = std::uint32_t;
 using LCID = std::uint32_t;
 using DISPID = std::int32_t;
 using WORD = std::uint16_t;
-#if defined(_WIN32)
-using OLECHAR = wchar_t;
-#else
 using OLECHAR = char16_t;
-#endif
 struct ITypeInfo;
 struct DISPPARAMS;
 struct VARIANT;
@@ -54,5 +59,7 @@ protected:
   IDispatch& operator=(const IDispatch&) = default;
   ~IDispatch() = default;
 };
+
+#endif
 
 #endif

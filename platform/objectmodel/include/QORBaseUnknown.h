@@ -14,7 +14,10 @@ class QORSysChangeComponentStateContext;
 
 // Identifier that every object of the platform answers with itself.
 extern QOR_PLATFORM_API GUID IID_QORBaseUnknown;
+#if !defined(_WIN32)
+// On Windows this is the system's own, from its uuid library.
 extern QOR_PLATFORM_API GUID IID_IUnknown;
+#endif
 
 // Base of every component and interface of the platform.
 //

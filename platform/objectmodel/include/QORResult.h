@@ -1,9 +1,17 @@
 #ifndef QORResult_h
 #define QORResult_h
 
+// Result codes follow the HRESULT convention: negative means failure.
+
+#if defined(_WIN32)
+
+// On Windows the type and the codes are the system's own.
+#include <windows.h>
+
+#else
+
 #include <cstdint>
 
-// Result codes follow the HRESULT convention: negative means failure.
 using HRESULT = std::int32_t;
 
 inline constexpr HRESULT S_OK = 0;
@@ -15,5 +23,7 @@ inline constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFFu);
 
 inline constexpr bool SUCCEEDED(HRESULT code) { return code >= 0; }
 inline constexpr bool FAILED(HRESULT code) { return code < 0; }
+
+#endif
 
 #endif

@@ -1,5 +1,6 @@
 #include "GUID.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 

@@ -1,0 +1,92 @@
+# Debian packages of an install into /usr (preset "deb"; `cpack --preset deb`):
+#   libbrenmod1     the two shared libraries, named after the SONAME major
+#   libbrenmod-dev  headers, the .so links, CMake and pkg-config files
+#   qor-inspect     the inspection tool
+# The development and tool packages depend on the runtime package of the
+# same version.
+set(BRENFRAME_DEB_RUNTIME libbrenmod${PROJECT_VERSION_MAJOR})
+set(BRENFRAME_DEB_DEVELOPMENT libbrenmod-dev)
+set(BRENFRAME_DEB_TOOLS qor-inspect)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME brenframe)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Brenframe maintainers <maintainers@brenframe.example>")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGE_FILE_NAME brenframe)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY "=")
+
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${BRENFRAME_DEB_RUNTIME})
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "2D-layout and drafting interfaces of a CAD framework
+The Brenmod module of the Brenframe framework declares the interfaces of a
+CAD application's 2D layout and drafting, with their identifiers and
+metaclasses, offers the layout container services and the dimension
+switches, and runs on the stand-in object-modeler platform, whose shared
+library this package also holds.")
+# The loader's cache learns of the libraries through the trigger.
+file(WRITE ${PROJECT_BINARY_DIR}/debian/triggers "activate-noawait ldconfig\n")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/triggers)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${BRENFRAME_DEB_DEVELOPMENT})
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "development files of the Brenmod module and its platform
+Headers of the Brenframe framework's 2D-layout and drafting interfaces and
+of the stand-in object-modeler platform, the links to their shared
+libraries, and the CMake (find_package) and pkg-config files to build
+other modules against them.")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${BRENFRAME_DEB_RUNTIME} (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME ${BRENFRAME_DEB_TOOLS})
+set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_TOOLS_DESCRIPTION "inspection tool for Brenframe modules
+qor-inspect loads modules as the application does and reports each one's
+marker, registration table, dictionary bindings and switches, as text or
+JSON; it also runs the layout services on sample documents.")
+set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${BRENFRAME_DEB_RUNTIME} (= ${PROJECT_VERSION})")
+# The runtime package's own libraries are found by dpkg-shlibdeps here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/lib)
+
+# What Debian asks of every package: its copyright and its changelog.
+string(TIMESTAMP BRENFRAME_DEB_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+foreach(package ${BRENFRAME_DEB_RUNTIME} ${BRENFRAME_DEB_DEVELOPMENT} ${BRENFRAME_DEB_TOOLS})
+  set(folder ${PROJECT_BINARY_DIR}/debian/${package})
+  file(MAKE_DIRECTORY ${folder})
+  file(WRITE ${folder}/changelog
+    "${package} (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
+    "  * Release ${PROJECT_VERSION}.\n\n"
+    " -- ${CPACK_PACKAGE_CONTACT}  ${BRENFRAME_DEB_DATE}\n")
+  execute_process(COMMAND gzip -9nf ${folder}/changelog)
+  file(COPY ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${folder})
+  file(RENAME ${folder}/LICENSE ${folder}/copyright)
+endforeach()
+
+function(brenframe_deb_documents component package)
+  install(FILES ${PROJECT_BINARY_DIR}/debian/${package}/changelog.gz
+                ${PROJECT_BINARY_DIR}/debian/${package}/copyright
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
+    COMPONENT ${component} EXCLUDE_FROM_ALL)
+endfunction()
+brenframe_deb_documents(Debian_Runtime ${BRENFRAME_DEB_RUNTIME})
+brenframe_deb_documents(Debian_Development ${BRENFRAME_DEB_DEVELOPMENT})
+brenframe_deb_documents(Debian_Tools ${BRENFRAME_DEB_TOOLS})
+
+set(CPACK_COMPONENTS_ALL QORPlatform_Runtime Brenframe_Runtime Debian_Runtime
+    QORPlatform_Development Brenframe_Development Debian_Development Brenframe_Tools Debian_Tools)
+include(CPack)
+
+cpack_add_component_group(runtime DISPLAY_NAME "Shared libraries")
+cpack_add_component_group(development DISPLAY_NAME "Development files")
+cpack_add_component_group(tools DISPLAY_NAME "Inspection tool")
+cpack_add_component(QORPlatform_Runtime GROUP runtime)
+cpack_add_component(Brenframe_Runtime GROUP runtime)
+cpack_add_component(Debian_Runtime GROUP runtime)
+cpack_add_component(QORPlatform_Development GROUP development DEPENDS QORPlatform_Runtime)
+cpack_add_component(Brenframe_Development GROUP development DEPENDS Brenframe_Runtime)
+cpack_add_component(Debian_Development GROUP development)
+cpack_add_component(Brenframe_Tools GROUP tools DEPENDS Brenframe_Runtime)
+cpack_add_component(Debian_Tools GROUP tools)
