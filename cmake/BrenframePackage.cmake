@@ -27,3 +27,15 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/BrenframeConfigVersion.cm
 install(FILES ${PROJECT_BINARY_DIR}/BrenframeConfig.cmake
               ${PROJECT_BINARY_DIR}/BrenframeConfigVersion.cmake
   DESTINATION ${BRENFRAME_PACKAGE_DIR})
+
+# The interface mocks, for other modules' unit tests: a development component
+# of their own, with an export set of their own that the package
+# configuration loads only when the component is installed and asked for.
+if(TARGET BrenframeMocks)
+  install(TARGETS BrenframeMocks EXPORT BrenframeMocksTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT MocksDevelopment)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/Brenframe/mocks/include/
+    DESTINATION include/Brenframe COMPONENT MocksDevelopment FILES_MATCHING PATTERN "*.h")
+  install(EXPORT BrenframeMocksTargets NAMESPACE Brenframe:: DESTINATION ${BRENFRAME_PACKAGE_DIR}
+    COMPONENT MocksDevelopment)
+endif()
