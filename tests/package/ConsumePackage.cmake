@@ -1,5 +1,6 @@
 # Installs the build at BUILD_DIR into a fresh prefix, builds the example at
-# EXAMPLE_DIR against it in a clean folder, runs the example's program, then
+# EXAMPLE_DIR against it in a clean folder, runs the example's program and,
+# with EXPECT_MOCKS, its unit tests written with the installed mocks, then
 # runs the installed qor-inspect on the installed module, its demo, and on
 # the example's module.
 
@@ -67,6 +68,14 @@ if(NOT "${reports}" STREQUAL "${report}")
   message(FATAL_ERROR "expected the one report line ${report}got:\n${reports}")
 endif()
 expect_in("${OUTPUT}" "${report}feature in a sketch container:")
+
+# The example's unit tests, written with the installed mocks, run by ctest.
+if(EXPECT_MOCKS)
+  run(${CTEST_COMMAND} --test-dir ${build} --output-on-failure)
+  expect_in("${OUTPUT}" "100% tests passed, 0 tests failed out of 1")
+elseif(EXISTS ${build}/other-module-tests)
+  message(FATAL_ERROR "the example built its unit tests without installed mocks")
+endif()
 
 # The installed tool looks for modules beside the installed platform.
 run(${prefix}/bin/qor-inspect --json Brenmod)
