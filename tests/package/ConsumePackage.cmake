@@ -28,6 +28,9 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 if(EXISTS ${prefix}/include/QORPlatform/QORPlatformTesting.h)
   message(FATAL_ERROR "the platform's test control was installed")
 endif()
+if(EXPECT_REFERENCE AND NOT EXISTS ${prefix}/share/doc/Brenframe/reference/index.html)
+  message(FATAL_ERROR "the API reference was not installed")
+endif()
 
 run(${CMAKE_COMMAND} -S ${EXAMPLE_DIR} -B ${build} -G ${GENERATOR}
   -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}
