@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -57,7 +58,15 @@ protected:
   QORBaseUnknown* argument_ = new QORBaseUnknown;
 };
 
-TYPED_TEST_SUITE(MockComponentTest, MockCases);
+// Each case named after its interface.
+struct InterfaceName {
+  template <class Case>
+  static std::string GetName(int) {
+    return KeyOf(Case::Mock::MockedInterface::ClassId()).name;
+  }
+};
+
+TYPED_TEST_SUITE(MockComponentTest, MockCases, InterfaceName);
 
 TYPED_TEST(MockComponentTest, AnswersItsInterfaceByIdentifierAndByName) {
   using Interface = typename TestFixture::Interface;
