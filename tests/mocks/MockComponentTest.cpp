@@ -58,15 +58,17 @@ protected:
   QORBaseUnknown* argument_ = new QORBaseUnknown;
 };
 
-// Each case named after its interface.
-struct InterfaceName {
+// GoogleTest's own names, by position, given explicitly: clang's pedantic
+// warnings reject the macro without this argument. The test runner names
+// each test after its case type.
+struct CaseNumber {
   template <class Case>
-  static std::string GetName(int) {
-    return KeyOf(Case::Mock::MockedInterface::ClassId()).name;
+  static std::string GetName(int position) {
+    return std::to_string(position);
   }
 };
 
-TYPED_TEST_SUITE(MockComponentTest, MockCases, InterfaceName);
+TYPED_TEST_SUITE(MockComponentTest, MockCases, CaseNumber);
 
 TYPED_TEST(MockComponentTest, AnswersItsInterfaceByIdentifierAndByName) {
   using Interface = typename TestFixture::Interface;
