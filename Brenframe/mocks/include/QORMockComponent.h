@@ -49,8 +49,9 @@ using QORMockReference = std::unique_ptr<Mock, QORReleaseReference>;
 ///
 /// The mock is deleted, and its expectations verified, when the last
 /// reference goes: the returned one and every one that the code under test
-/// took. A mock whose references are not all given back is never deleted,
-/// and GoogleMock reports it at exit as a leaked mock object.
+/// took. A mock whose references are not all given back is never deleted;
+/// if it had expectations, GoogleMock reports it at exit as a leaked mock
+/// object and fails the program.
 template <class Mock, class... Arguments>
 QORMockReference<Mock> QORMakeMock(Arguments&&... arguments) {
   return QORMockReference<Mock>(new Mock(std::forward<Arguments>(arguments)...));
