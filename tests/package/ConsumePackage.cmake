@@ -1,5 +1,6 @@
 # Installs the build at BUILD_DIR into a fresh prefix, builds the example at
-# EXAMPLE_DIR against it in a clean folder, runs the example's program, then
+# EXAMPLE_DIR against it in a clean folder, runs the example's program and,
+# with EXPECT_MOCKS, its unit tests written with the installed mocks, then
 # runs the installed qor-inspect on the installed module, its demo, and on
 # the example's module.
 
@@ -26,6 +27,9 @@ set(build ${WORK_DIR}/build)
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 if(EXISTS ${prefix}/include/QORPlatform/QORPlatformTesting.h)
   message(FATAL_ERROR "the platform's test control was installed")
+endif()
+if(EXPECT_REFERENCE AND NOT EXISTS ${prefix}/share/doc/Brenframe/reference/index.html)
+  message(FATAL_ERROR "the API reference was not installed")
 endif()
 
 run(${CMAKE_COMMAND} -S ${EXAMPLE_DIR} -B ${build} -G ${GENERATOR}
@@ -67,6 +71,14 @@ if(NOT "${reports}" STREQUAL "${report}")
   message(FATAL_ERROR "expected the one report line ${report}got:\n${reports}")
 endif()
 expect_in("${OUTPUT}" "${report}feature in a sketch container:")
+
+# The example's unit tests, written with the installed mocks, run by ctest.
+if(EXPECT_MOCKS)
+  run(${CTEST_COMMAND} --test-dir ${build} --output-on-failure)
+  expect_in("${OUTPUT}" "100% tests passed, 0 tests failed out of 1")
+elseif(EXISTS ${build}/other-module-tests)
+  message(FATAL_ERROR "the example built its unit tests without installed mocks")
+endif()
 
 # The same install through pkg-config, as a build without CMake sees it.
 set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)

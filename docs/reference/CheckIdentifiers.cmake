@@ -1,0 +1,21 @@
+# The identifier that each interface's header states for the reference is
+# the one that the module defines. DEFINITIONS: the interfaces' sources;
+# INCLUDE_DIR: their headers.
+set(checked 0)
+foreach(source IN LISTS DEFINITIONS)
+  file(READ ${source} text)
+  if(NOT text MATCHES "QOR_DEFINE_INTERFACE\\(([A-Za-z0-9]+), \"([-0-9A-F]+)\"\\)")
+    continue()
+  endif()
+  set(interface ${CMAKE_MATCH_1})
+  set(identifier ${CMAKE_MATCH_2})
+  file(READ ${INCLUDE_DIR}/${interface}.h header)
+  string(FIND "${header}" "/// The identifier of ${interface}, ${identifier}." at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${INCLUDE_DIR}/${interface}.h does not state the identifier ${identifier}")
+  endif()
+  math(EXPR checked "${checked} + 1")
+endforeach()
+if(NOT checked EQUAL 12)
+  message(FATAL_ERROR "found ${checked} interface definitions, not 12")
+endif()
