@@ -2,14 +2,12 @@
 
 #include "GUID.h"
 #include "InspectFailure.h"
+#include "ModuleLibrary.h"
 #include "ModuleSearch.h"
 #include "QORDictionary.h"
 #include "QOREnvironment.h"
 #include "QORMetaClass.h"
 #include "QORModuleLoader.h"
-
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cstring>
 #include <filesystem>
@@ -27,28 +25,8 @@ constexpr const char* kSwitchQueries[] = {"NoV4ContCreation", "IsNewDimActivated
 // A query without arguments that answers an int: the marker and the switches.
 using Query = int (*)();
 
-link_map* LinkMapOfHandle(void* handle) {
-  link_map* map = nullptr;
-  return dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 ? map : nullptr;
-}
-
-// The library that `address` lies in, or null.
-link_map* LinkMapOfAddress(const void* address) {
-  Dl_info info{};
-  link_map* map = nullptr;
-  if (!dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP)) return nullptr;
-  return map;
-}
-
 Query OwnQuery(void* handle, const std::string& symbol) {
   return reinterpret_cast<Query>(OwnFunction(handle, symbol));
-}
-
-// The exported name of a static member function without arguments, as the
-// C++ ABI of this platform decorates it.
-std::string StaticMemberSymbol(const std::string& className, const std::string& function) {
-  return "_ZN" + std::to_string(className.size()) + className + std::to_string(function.size()) +
-         function + "Ev";
 }
 
 std::optional<std::string> TextOf(const char* text) {
@@ -97,10 +75,9 @@ RegistrationTable ReadTable(const QORModuleRecord& record, const std::string& fi
 // The tables of the module objects that the library of `handle` built: a
 // library may bring others in with it, whose tables are theirs.
 std::vector<RegistrationTable> TablesOf(void* handle, const std::string& file) {
-  const link_map* library = LinkMapOfHandle(handle);
   std::vector<RegistrationTable> tables;
   for (const QORModuleRecord& record : QORModuleLoader::Modules())
-    if (record.first && LinkMapOfAddress(record.first) == library)
+    if (record.first && InLibrary(handle, record.first))
       tables.push_back(ReadTable(record, file));
   return tables;
 }
@@ -133,18 +110,6 @@ void* LoadThroughPlatform(const std::string& file, const std::string& shownFile)
 }
 
 }  // namespace
-
-void* OwnFunction(void* handle, const std::string& symbol) {
-  void* address = dlsym(handle, symbol.c_str());
-  if (!address) return nullptr;
-  Dl_info info{};
-  void* symbolEntry = nullptr;
-  if (!dladdr1(address, &info, &symbolEntry, RTLD_DL_SYMENT) || !symbolEntry) return nullptr;
-  const auto* entry = static_cast<const ElfW(Sym)*>(symbolEntry);
-  if (ELF64_ST_TYPE(entry->st_info) != STT_FUNC) return nullptr;
-  if (LinkMapOfAddress(address) != LinkMapOfHandle(handle)) return nullptr;
-  return address;
-}
 
 LoadedModule LoadModule(const std::string& file) {
   LoadedModule module;

@@ -70,11 +70,6 @@ struct LoadedModule {
 // ModuleNotFound, NotLoadable, NotAModule or RegistrationFailed.
 LoadedModule LoadModule(const std::string& file);
 
-// The address of the function `symbol` that the library of `handle` itself
-// defines, or null: dlsym also searches the library's dependencies, and an
-// object that merely carries the name must not be called.
-void* OwnFunction(void* handle, const std::string& symbol);
-
 // Loads `file` (see LoadModule) and reads its tables and switches.
 ModuleReport InspectModule(const std::string& file);
 

@@ -1,10 +1,8 @@
 #include "ModuleSearch.h"
 
 #include "InspectFailure.h"
+#include "ModuleLibrary.h"
 #include "QOREnvironment.h"
-
-#include <dlfcn.h>
-#include <link.h>
 
 #include <filesystem>
 
@@ -22,20 +20,6 @@ std::vector<std::string> SplitPathList(const std::string& list) {
     start = end + 1;
   }
   return directories;
-}
-
-// Asks the dynamic loader where it found the platform library that this
-// program runs on; taking the address of a platform symbol instead could
-// name this program, through a copy relocation or a PLT slot.
-std::string PlatformLibraryDirectory() {
-  void* platform = dlopen(QOR_PLATFORM_SONAME, RTLD_NOW | RTLD_NOLOAD);
-  if (!platform) return std::string();
-  link_map* map = nullptr;
-  std::string directory;
-  if (dlinfo(platform, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name)
-    directory = fs::path(map->l_name).parent_path().lexically_normal().string();
-  dlclose(platform);
-  return directory;
 }
 
 std::string JoinForMessage(const std::vector<std::string>& directories) {
@@ -74,10 +58,6 @@ std::string FindModule(const std::string& name, const std::vector<std::string>& 
   }
   throw InspectFailure(ExitCode::ModuleNotFound, "module '" + name + "' not found: no " + fileName +
                                                      " in " + JoinForMessage(directories));
-}
-
-std::string PathToOpen(const std::string& path) {
-  return path.find('/') == std::string::npos ? "./" + path : path;
 }
 
 std::string ModuleNameOfFile(const std::string& path) {

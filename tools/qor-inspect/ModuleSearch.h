@@ -23,10 +23,6 @@ std::vector<std::string> ModuleSearchPath(const std::optional<std::string>& opti
 // InspectFailure (ModuleNotFound), naming the directories, when none does.
 std::string FindModule(const std::string& name, const std::vector<std::string>& directories);
 
-// What the dynamic loader must be given to open the file `path` itself: a
-// path without '/' would otherwise send it searching its own directories.
-std::string PathToOpen(const std::string& path);
-
 // The module's name, from its file name without the "lib" prefix and the
 // ".so" suffixes: "/x/libBrenmod.so.1.0.0" gives "Brenmod".
 std::string ModuleNameOfFile(const std::string& path);
