@@ -18,14 +18,8 @@ namespace {
 const std::string kTool = QOR_INSPECT_PATH;
 const std::string kFixtures = FIXTURE_MODULE_DIR;
 const std::string kBuildLibraries = fs::path(BUILD_LIBRARY_DIR).lexically_normal().string();
-const std::string kBrenmodFile = kBuildLibraries + "/libBrenmod.so";
 const std::string kSampleFile = kFixtures + "/libInspectSample.so";
 const std::string kSampleIdentifier = "5A3B1C00-1111-4222-8333-444455556601";
-
-const std::vector<std::string> kBindingKeys = {
-    "interface", "identifier", "framework", "parent", "kind", "kindName", "dictionaryBinds"};
-const std::vector<std::string> kSwitchQueries = {"NoV4ContCreation", "IsNewDimActivated",
-                                                 "NoLdrLdcActivated", "Slope", "Depth"};
 
 std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> words;
@@ -46,61 +40,14 @@ std::vector<std::string> Words(const std::string& line) {
   return ::testing::AssertionFailure() << "no row \"" << missing << "\" in order";
 }
 
-void ExpectBinding(const JsonValue& binding, const char* name, const std::string& identifier,
-                   const char* framework, const char* parent, int kind, const char* kindName,
-                   bool dictionaryBinds) {
-  EXPECT_EQ(binding.Keys(), kBindingKeys);
-  EXPECT_EQ(binding["interface"].String(), name);
-  EXPECT_EQ(binding["identifier"].String(), identifier);
-  if (framework)
-    EXPECT_EQ(binding["framework"].String(), framework);
-  else
-    EXPECT_TRUE(binding["framework"].IsNull());
-  if (parent)
-    EXPECT_EQ(binding["parent"].String(), parent);
-  else
-    EXPECT_TRUE(binding["parent"].IsNull());
-  EXPECT_EQ(binding["kind"].Integer(), kind);
-  EXPECT_EQ(binding["kindName"].String(), kindName);
-  EXPECT_EQ(binding["dictionaryBinds"].Bool(), dictionaryBinds);
-}
-
-// The whole of Brenmod's report: its file, marker and the twelve interfaces
-// in table order, each field by field.
-void ExpectBrenmodModule(const JsonValue& module) {
-  EXPECT_EQ(module.Keys(),
-            (std::vector<std::string>{"name", "file", "marker", "tables", "switches"}));
-  EXPECT_EQ(module["name"].String(), "Brenmod");
-  EXPECT_EQ(module["file"].String(), kBrenmodFile);
-  EXPECT_TRUE(fs::equivalent(module["file"].String(), BRENMOD_LIBRARY_PATH));
-  EXPECT_EQ(module["marker"]["symbol"].String(), "ORVANTEC_VORTA_INTERNAL_Brenmod");
-  EXPECT_EQ(module["marker"]["answer"].Integer(), 1);
-  EXPECT_EQ(module["switches"].Keys(), kSwitchQueries);
-
-  ASSERT_EQ(module["tables"].Size(), 1u);
-  const JsonValue& table = module["tables"][0];
-  EXPECT_EQ(table["size"].Integer(), 14);
-  const JsonValue& entries = table["entries"];
-  ASSERT_EQ(entries.Size(), 12u);
-  for (std::size_t i = 0; i < 12; ++i) {
-    const InterfaceFacts& expected = kInterfaceTable[i];
-    SCOPED_TRACE(expected.name);
-    const JsonValue& entry = entries[i];
-    EXPECT_EQ(entry.Keys(), (std::vector<std::string>{"index", "returnsModule", "bindings"}));
-    EXPECT_EQ(entry["index"].Integer(), static_cast<long long>(i + 1));
-    EXPECT_TRUE(entry["returnsModule"].Bool());
-    ASSERT_EQ(entry["bindings"].Size(), 1u);
-    ExpectBinding(entry["bindings"][0], expected.name, expected.identifier, "Brenframe",
-                  "QORBaseUnknown", 8, "interface", true);
-  }
-}
-
 TEST(InspectBrenmodTest, JsonReportListsTheTwelveInterfacesInTableOrder) {
   const JsonValue report = InspectJson({"Brenmod"});
-  EXPECT_EQ(report.Keys(), (std::vector<std::string>{"format", "modules", "developmentStage"}));
-  EXPECT_EQ(report["format"].Integer(), 1);
-  ASSERT_EQ(report["modules"].Size(), 1u);
-  ExpectBrenmodModule(report["modules"][0]);
+  EXPECT_EQ(Keys(report),
+            (std::vector<std::string>{"document", "format", "modules", "developmentStage"}));
+  EXPECT_EQ(report.at("document").get<std::string>(), "inspection");
+  EXPECT_EQ(report.at("format").get<long long>(), 2);
+  ASSERT_EQ(report.at("modules").size(), 1u);
+  ExpectBrenmodModule(report.at("modules").at(0));
 }
 
 TEST(InspectBrenmodTest, TextReportShowsTheSameTableInColumns) {
@@ -132,7 +79,12 @@ TEST(InspectBrenmodTest, SwitchesAnswerFromTheEnvironmentAtLoad) {
       {"QOR_NOV4CONT", std::nullopt},     {"QOR_NEWDIM", std::nullopt},
       {"QOR_NEW_PLUS_OLD", std::nullopt}, {"DIM_NO_LDRLDC", std::nullopt},
       {"QOR_DIM_SLOPE", std::nullopt},    {"QOR_DIM_DEPTH", std::nullopt}};
-  if (InspectJson({"Brenmod"}, none)["modules"][0]["switches"]["IsNewDimActivated"].IsNull())
+  if (InspectJson({"Brenmod"}, none)
+          .at("modules")
+          .at(0)
+          .at("switches")
+          .at("IsNewDimActivated")
+          .is_null())
     GTEST_SKIP() << "Brenmod offers no switch queries";
 
   struct Case {
@@ -150,53 +102,55 @@ TEST(InspectBrenmodTest, SwitchesAnswerFromTheEnvironmentAtLoad) {
   for (const Case& c : cases) {
     EnvironmentChanges environment = c.set;
     environment.insert(none.begin(), none.end());
-    const JsonValue switches = InspectJson({"Brenmod"}, environment)["modules"][0]["switches"];
+    const JsonValue switches =
+        InspectJson({"Brenmod"}, environment).at("modules").at(0).at("switches");
     for (std::size_t i = 0; i < kSwitchQueries.size(); ++i)
-      EXPECT_EQ(switches[kSwitchQueries[i]].Integer(), c.answers[i]) << kSwitchQueries[i];
+      EXPECT_EQ(switches.at(kSwitchQueries[i]).get<long long>(), c.answers[i]) << kSwitchQueries[i];
   }
 }
 
 TEST(InspectSampleTest, JsonReportShowsGapsRefusedBindingsAndMissingSwitches) {
   const JsonValue report = InspectJson({"--file", kSampleFile, "Brenmod"});
-  ASSERT_EQ(report["modules"].Size(), 2u);
-  const JsonValue& sample = report["modules"][0];
-  EXPECT_EQ(sample["name"].String(), "InspectSample");
-  EXPECT_EQ(sample["file"].String(), kSampleFile);
-  EXPECT_EQ(sample["marker"]["symbol"].String(), "ORVANTEC_VORTA_INTERNAL_InspectSample");
+  ASSERT_EQ(report.at("modules").size(), 2u);
+  const JsonValue& sample = report.at("modules").at(0);
+  EXPECT_EQ(sample.at("name").get<std::string>(), "InspectSample");
+  EXPECT_EQ(sample.at("file").get<std::string>(), kSampleFile);
+  EXPECT_EQ(sample.at("marker").at("symbol").get<std::string>(),
+            "ORVANTEC_VORTA_INTERNAL_InspectSample");
 
   // Only the sample's own table: Brenmod's, loaded in the same process, is not in it.
-  ASSERT_EQ(sample["tables"].Size(), 1u);
-  const JsonValue& table = sample["tables"][0];
-  EXPECT_EQ(table["size"].Integer(), 6);
-  const JsonValue& entries = table["entries"];
-  ASSERT_EQ(entries.Size(), 3u);
+  ASSERT_EQ(sample.at("tables").size(), 1u);
+  const JsonValue& table = sample.at("tables").at(0);
+  EXPECT_EQ(table.at("size").get<long long>(), 6);
+  const JsonValue& entries = table.at("entries");
+  ASSERT_EQ(entries.size(), 3u);
 
-  EXPECT_EQ(entries[0]["index"].Integer(), 1);
-  EXPECT_TRUE(entries[0]["returnsModule"].Bool());
-  ASSERT_EQ(entries[0]["bindings"].Size(), 1u);
-  ExpectBinding(entries[0]["bindings"][0], "QORISampleAccess", kSampleIdentifier, "SampleFrame",
-                "QORBaseUnknown", 8, "interface", true);
+  EXPECT_EQ(entries.at(0).at("index").get<long long>(), 1);
+  EXPECT_TRUE(entries.at(0).at("returnsModule").get<bool>());
+  ASSERT_EQ(entries.at(0).at("bindings").size(), 1u);
+  ExpectBinding(entries.at(0).at("bindings").at(0), "QORISampleAccess", kSampleIdentifier,
+                "SampleFrame", "QORBaseUnknown", 8, "interface", true);
 
   // Positions count the null entry in the middle of the table.
-  EXPECT_EQ(entries[1]["index"].Integer(), 3);
-  EXPECT_FALSE(entries[1]["returnsModule"].Bool());
-  EXPECT_EQ(entries[1]["bindings"].Size(), 0u);
+  EXPECT_EQ(entries.at(1).at("index").get<long long>(), 3);
+  EXPECT_FALSE(entries.at(1).at("returnsModule").get<bool>());
+  EXPECT_EQ(entries.at(1).at("bindings").size(), 0u);
 
-  EXPECT_EQ(entries[2]["index"].Integer(), 4);
-  EXPECT_TRUE(entries[2]["returnsModule"].Bool());
-  ASSERT_EQ(entries[2]["bindings"].Size(), 1u);
-  ExpectBinding(entries[2]["bindings"][0], "QORISampleRival", kSampleIdentifier, nullptr, nullptr,
-                1, "implementation", false);
+  EXPECT_EQ(entries.at(2).at("index").get<long long>(), 4);
+  EXPECT_TRUE(entries.at(2).at("returnsModule").get<bool>());
+  ASSERT_EQ(entries.at(2).at("bindings").size(), 1u);
+  ExpectBinding(entries.at(2).at("bindings").at(0), "QORISampleRival", kSampleIdentifier, nullptr,
+                nullptr, 1, "implementation", false);
 
-  const JsonValue& switches = sample["switches"];
-  EXPECT_EQ(switches.Keys(), kSwitchQueries);
-  EXPECT_EQ(switches["NoV4ContCreation"].Integer(), 1);
-  EXPECT_EQ(switches["IsNewDimActivated"].Integer(), 3);
-  EXPECT_EQ(switches["NoLdrLdcActivated"].Integer(), 0);
-  EXPECT_EQ(switches["Slope"].Integer(), 7);
-  EXPECT_TRUE(switches["Depth"].IsNull());
+  const JsonValue& switches = sample.at("switches");
+  EXPECT_EQ(Keys(switches), kSwitchQueries);
+  EXPECT_EQ(switches.at("NoV4ContCreation").get<long long>(), 1);
+  EXPECT_EQ(switches.at("IsNewDimActivated").get<long long>(), 3);
+  EXPECT_EQ(switches.at("NoLdrLdcActivated").get<long long>(), 0);
+  EXPECT_EQ(switches.at("Slope").get<long long>(), 7);
+  EXPECT_TRUE(switches.at("Depth").is_null());
 
-  ExpectBrenmodModule(report["modules"][1]);
+  ExpectBrenmodModule(report.at("modules").at(1));
 }
 
 TEST(InspectSampleTest, TextReportMarksWhatIsMissingOrRefused) {
@@ -260,7 +214,8 @@ TEST(InspectSearchTest, NamesResolveOnTheOptionThenTheVariableThenTheBuildFolder
     const ChildResult result = Inspect(arguments, c.environment);
     ASSERT_EQ(result.exitCode, c.exitCode) << result.err;
     if (c.exitCode == 0)
-      EXPECT_EQ(ParseJson(result.out)["modules"][0]["file"].String(), c.fileOrError);
+      EXPECT_EQ(ParseJson(result.out).at("modules").at(0).at("file").get<std::string>(),
+                c.fileOrError);
     else
       EXPECT_NE(result.err.find(c.fileOrError), std::string::npos) << result.err;
   }
@@ -276,8 +231,6 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
       {{"NoSuchModule"},
        3,
        "module 'NoSuchModule' not found: no libNoSuchModule.so in " + kBuildLibraries},
-      // Nothing is written for the modules that came before the failing one.
-      {{"Brenmod", "NoSuchModule"}, 3, "module 'NoSuchModule' not found"},
       {{"--file", kFixtures + "/libAbsent.so"}, 3, "no file " + kFixtures + "/libAbsent.so"},
       // The loader's own message, which names the file.
       {{"--file", kFixtures + "/libNotALibrary.so"},
@@ -336,9 +289,9 @@ TEST(InspectEnvironmentTest, DevelopmentStageIsOnOnlyForExactlyTRUE) {
     // Set after the clean start, which would otherwise remove it.
     EnvironmentChanges environment;
     environment.emplace("QORDevelopmentStage", value);
-    const JsonValue stage = InspectJson({"Brenmod"}, environment)["developmentStage"];
-    EXPECT_EQ(stage["on"].Bool(), on);
-    EXPECT_EQ(stage["source"].String(), "environment");
+    const JsonValue stage = InspectJson({"Brenmod"}, environment).at("developmentStage");
+    EXPECT_EQ(stage.at("on").get<bool>(), on);
+    EXPECT_EQ(stage.at("source").get<std::string>(), "environment");
   }
 }
 
@@ -354,8 +307,8 @@ TEST(InspectFileTest, FileNamesOfAnyBytesStayValidJsonAndOneLineErrors) {
   std::string expected = fs::absolute(copy).lexically_normal().string();
   expected.replace(expected.find('\xff'), 1, "\xef\xbf\xbd");  // U+FFFD
   const JsonValue report = InspectJson({"--file", copy.string()});
-  EXPECT_EQ(report["modules"][0]["file"].String(), expected);
-  EXPECT_EQ(report["modules"][0]["tables"][0]["entries"].Size(), 12u);
+  EXPECT_EQ(report.at("modules").at(0).at("file").get<std::string>(), expected);
+  EXPECT_EQ(report.at("modules").at(0).at("tables").at(0).at("entries").size(), 12u);
 
   const ChildResult missing = Inspect({"--file", (folder / "libAbsent.so").string()});
   EXPECT_EQ(missing.exitCode, 3);
@@ -370,7 +323,7 @@ TEST(InspectFileTest, AFileWithoutAFolderIsOpenedInTheCurrentOne) {
                 kTool, kFixtures},
                {{"QOR_MODULE_PATH", std::nullopt}});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(ParseJson(result.out)["modules"][0]["file"].String(), kSampleFile);
+  EXPECT_EQ(ParseJson(result.out).at("modules").at(0).at("file").get<std::string>(), kSampleFile);
 }
 
 TEST(InspectUsageTest, HelpGoesToStandardOutput) {

@@ -15,6 +15,16 @@ enum class ExitCode : int {
   NotAModule = 5,          // loaded, but without the marker export answering 1
   RegistrationFailed = 6,  // a registration entry raised an exception
   NoLayoutServices = 7,    // --demo on a module without the layout services
+  Signalled = 8,           // the module's code killed its inspection with a signal
+  ExitedItself = 9,        // the module's code ended its inspection's process
+  TimedOut = 10,           // the inspection ran past the time limit
+};
+
+// Why one module of a run could not be inspected; the run goes on with the
+// others.
+struct ModuleFailure {
+  ExitCode code;
+  std::string message;  // the line for standard error, without the program name
 };
 
 // Ends the run: `what()` is the one line for standard error, without the

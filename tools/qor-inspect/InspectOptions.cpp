@@ -1,8 +1,10 @@
 #include "InspectOptions.h"
 
 #include "InspectFailure.h"
+#include "InspectionChild.h"
 #include "ModuleSearch.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -35,6 +37,15 @@ void AddName(InspectOptions& options, const std::string& name) {
   options.modules.push_back({ModuleRequest::Kind::Name, name});
 }
 
+// Seconds, fractions allowed, at most a day.
+std::chrono::milliseconds TimeLimit(const std::string& text) {
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !std::isfinite(seconds) || seconds < 0.001 || seconds > 86400)
+    throw BadUsage("--timeout needs a number of seconds from 0.001 to 86400, not '" + text + "'");
+  return std::chrono::milliseconds(std::llround(seconds * 1000));
+}
+
 }  // namespace
 
 InspectOptions ParseOptions(int argc, const char* const* argv) {
@@ -55,6 +66,10 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
       options.help = true;
     } else if (TakeValue("--module-path", argc, argv, index, value)) {
       options.modulePath = value;
+    } else if (TakeValue("--timeout", argc, argv, index, value)) {
+      options.timeLimit = TimeLimit(value);
+    } else if (TakeValue(kChildOption, argc, argv, index, value)) {
+      options.childChannel = value;
     } else if (TakeValue("--file", argc, argv, index, value)) {
       if (value.empty()) throw BadUsage("option --file needs a file");
       options.modules.push_back({ModuleRequest::Kind::File, value});
@@ -72,8 +87,10 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
 }
 
 const char* UsageText() {
-  return "usage: qor-inspect [--json] [--module-path DIRS] [--file FILE]... [MODULE]...\n"
-         "       qor-inspect --demo [--json] [--module-path DIRS] [--file FILE | MODULE]\n"
+  return "usage: qor-inspect [--json] [--timeout SECONDS] [--module-path DIRS] [--file FILE]...\n"
+         "                   [MODULE]...\n"
+         "       qor-inspect --demo [--json] [--timeout SECONDS] [--module-path DIRS]\n"
+         "                   [--file FILE | MODULE]\n"
          "\n"
          "Loads each module as the application does, runs its registration and\n"
          "reports its marker, its registration table and its switches.\n"
@@ -82,16 +99,23 @@ const char* UsageText() {
          "documents and runs the module's layout services QOR2DLLoadServices on them:\n"
          "each call, its result code, its out-parameter and the lines it wrote.\n"
          "\n"
+         "Inspecting a module runs its code: its load code (static initialisers), its\n"
+         "marker, its registration entries, its switch queries and, with --demo, its\n"
+         "layout services. Each module runs in a child process of its own, stopped at\n"
+         "the time limit; what it writes is shown apart from the report.\n"
+         "\n"
          "  MODULE              a module name: lib<MODULE>.so is looked up on the search path\n"
          "  --file FILE         a module file, opened as given\n"
          "  --module-path DIRS  the search path, directories separated by ':'; without it,\n"
          "                      QOR_MODULE_PATH, and when that is unset or empty, the folder\n"
          "                      that the platform library was loaded from\n"
+         "  --timeout SECONDS   the time limit of one module's inspection (default 10)\n"
          "  --demo              run the layout services on sample documents\n"
          "  --json              one JSON document instead of text\n"
          "  --help              this text\n"
          "\n"
          "Exit codes: 0 done, 1 report not made or not written, 2 bad usage, 3 module not found,\n"
          "4 not loadable, 5 not a module of this platform, 6 registration failed,\n"
-         "7 no layout services (--demo).\n";
+         "7 no layout services (--demo), 8 inspection killed by a signal, 9 inspection ended\n"
+         "by the module, 10 time limit reached. With several modules, the first failure's.\n";
 }

@@ -49,12 +49,11 @@ Function FindService(const LoadedModule& module, const char* service,
 }
 
 LayoutServices FindServices(const LoadedModule& module) {
-  return {
-      FindService<CompoundLookup>(module, "Get2DLAppliContFromCompound",
-                                  {"QORIContainer*", "QORIContainer**"}),
-      FindService<ContextLookup>(module, "Get2DLContFromApplicativeContext",
-                                 {"QORBaseUnknown*", "QORIContainer**"}),
-      FindService<LoadStateQuery>(module, "Is2DLContLoaded", {"QORBaseUnknown*"})};
+  return {FindService<CompoundLookup>(module, "Get2DLAppliContFromCompound",
+                                      {"QORIContainer*", "QORIContainer**"}),
+          FindService<ContextLookup>(module, "Get2DLContFromApplicativeContext",
+                                     {"QORBaseUnknown*", "QORIContainer**"}),
+          FindService<LoadStateQuery>(module, "Is2DLContLoaded", {"QORBaseUnknown*"})};
 }
 
 // A sample document whose components carry names for the report.

@@ -1,6 +1,7 @@
 #ifndef LayoutServicesDemo_h
 #define LayoutServicesDemo_h
 
+#include "ModuleInspection.h"
 #include "QORResult.h"
 
 #include <optional>
@@ -58,6 +59,7 @@ struct DemoScene {
 struct DemoReport {
   std::string module;  // the module's name, from its file name
   std::string file;    // absolute path of the file loaded
+  ModuleOutput output;
   std::vector<DemoScene> scenes;
 };
 

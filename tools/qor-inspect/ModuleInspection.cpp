@@ -77,8 +77,7 @@ RegistrationTable ReadTable(const QORModuleRecord& record, const std::string& fi
 std::vector<RegistrationTable> TablesOf(void* handle, const std::string& file) {
   std::vector<RegistrationTable> tables;
   for (const QORModuleRecord& record : QORModuleLoader::Modules())
-    if (record.first && InLibrary(handle, record.first))
-      tables.push_back(ReadTable(record, file));
+    if (record.first && InLibrary(handle, record.first)) tables.push_back(ReadTable(record, file));
   return tables;
 }
 
@@ -115,10 +114,6 @@ LoadedModule LoadModule(const std::string& file) {
   LoadedModule module;
   module.name = ModuleNameOfFile(file);
   module.file = fs::absolute(file).lexically_normal().string();
-  std::error_code error;
-  if (!fs::exists(file, error))
-    throw InspectFailure(ExitCode::ModuleNotFound, "no file " + module.file);
-
   module.handle = LoadThroughPlatform(file, module.file);
 
   module.markerSymbol = kMarkerPrefix + module.name;

@@ -1,6 +1,8 @@
 #ifndef ModuleInspection_h
 #define ModuleInspection_h
 
+#include "InspectFailure.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,13 +35,23 @@ struct RegistrationTable {
 // The answer of one dimension switch query; empty when the module does not
 // offer the query.
 struct SwitchAnswer {
-  const char* query;
+  std::string query;
   std::optional<int> answer;
+};
+
+// What a module wrote to its standard streams while it was inspected,
+// outside the layout service calls of --demo, which keep their own lines.
+struct ModuleOutput {
+  std::string standardOutput;
+  std::string standardError;
 };
 
 struct ModuleReport {
   std::string name;  // from the file name
-  std::string file;  // absolute path of the file loaded
+  std::string file;  // absolute path of the file loaded; empty when none was found
+  // Why the module could not be inspected; the fields below are then empty.
+  std::optional<ModuleFailure> failure;
+  ModuleOutput output;
   std::string markerSymbol;
   int markerAnswer = 0;
   std::vector<RegistrationTable> tables;
@@ -67,7 +79,8 @@ struct LoadedModule {
 
 // Loads `file` through the platform's module loader, which also runs the
 // registration, and checks its marker. Raises InspectFailure:
-// ModuleNotFound, NotLoadable, NotAModule or RegistrationFailed.
+// NotLoadable, NotAModule or RegistrationFailed. The file has passed
+// CheckModuleFile before.
 LoadedModule LoadModule(const std::string& file);
 
 // Loads `file` (see LoadModule) and reads its tables and switches.
