@@ -11,8 +11,8 @@ namespace fs = std::filesystem;
 
 const std::string kBrenmodFile =
     fs::path(BUILD_LIBRARY_DIR).lexically_normal().string() + "/libBrenmod.so";
-const std::vector<std::string> kModuleKeys = {"name",   "file",   "failure", "output",
-                                              "marker", "tables", "switches"};
+const std::vector<std::string> kModuleKeys = {"name",   "file",   "failure",  "output",
+                                              "marker", "tables", "switches", "soundness"};
 const std::vector<std::string> kSwitchQueries = {"NoV4ContCreation", "IsNewDimActivated",
                                                  "NoLdrLdcActivated", "Slope", "Depth"};
 
@@ -77,6 +77,8 @@ void ExpectBinding(const JsonValue& binding, const char* name, const std::string
 void ExpectBrenmodModule(const JsonValue& module) {
   EXPECT_EQ(Keys(module), kModuleKeys);
   EXPECT_TRUE(module.at("failure").is_null());
+  EXPECT_TRUE(module.at("soundness").at("sound").get<bool>());
+  EXPECT_EQ(module.at("soundness").at("problems").size(), 0u);
   EXPECT_EQ(module.at("name").get<std::string>(), "Brenmod");
   EXPECT_EQ(module.at("file").get<std::string>(), kBrenmodFile);
   EXPECT_TRUE(fs::equivalent(module.at("file").get<std::string>(), BRENMOD_LIBRARY_PATH));

@@ -18,6 +18,7 @@ enum class ExitCode : int {
   Signalled = 8,           // the module's code killed its inspection with a signal
   ExitedItself = 9,        // the module's code ended its inspection's process
   TimedOut = 10,           // the inspection ran past the time limit
+  NotSound = 11,           // --check: loaded, but not sound
 };
 
 // Why one module of a run could not be inspected; the run goes on with the

@@ -60,6 +60,8 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
       optionsEnded = true;
     } else if (argument == "--json") {
       options.json = true;
+    } else if (argument == "--check") {
+      options.check = true;
     } else if (argument == "--demo") {
       options.demo = true;
     } else if (argument == "--help" || argument == "-h") {
@@ -87,9 +89,10 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
 }
 
 const char* UsageText() {
-  return "usage: qor-inspect [--json] [--timeout SECONDS] [--module-path DIRS] [--file FILE]...\n"
+  return "usage: qor-inspect [--json] [--check] [--timeout SECONDS] [--module-path DIRS] [--file "
+         "FILE]...\n"
          "                   [MODULE]...\n"
-         "       qor-inspect --demo [--json] [--timeout SECONDS] [--module-path DIRS]\n"
+         "       qor-inspect --demo [--json] [--check] [--timeout SECONDS] [--module-path DIRS]\n"
          "                   [--file FILE | MODULE]\n"
          "\n"
          "Loads each module as the application does, runs its registration and\n"
@@ -110,6 +113,10 @@ const char* UsageText() {
          "                      QOR_MODULE_PATH, and when that is unset or empty, the folder\n"
          "                      that the platform library was loaded from\n"
          "  --timeout SECONDS   the time limit of one module's inspection (default 10)\n"
+         "  --check             exit with 11 unless every module is sound: its entries each\n"
+         "                      bind an identifier that the dictionary keeps and return\n"
+         "                      their module's object; with --demo, every call gives back\n"
+         "                      every reference it took\n"
          "  --demo              run the layout services on sample documents\n"
          "  --json              one JSON document instead of text\n"
          "  --help              this text\n"
@@ -117,5 +124,6 @@ const char* UsageText() {
          "Exit codes: 0 done, 1 report not made or not written, 2 bad usage, 3 module not found,\n"
          "4 not loadable, 5 not a module of this platform, 6 registration failed,\n"
          "7 no layout services (--demo), 8 inspection killed by a signal, 9 inspection ended\n"
-         "by the module, 10 time limit reached. With several modules, the first failure's.\n";
+         "by the module, 10 time limit reached, 11 loaded but not sound (--check).\n"
+         "With several modules, the first failing module's.\n";
 }

@@ -61,6 +61,7 @@ struct DemoReport {
   std::string file;    // absolute path of the file loaded
   ModuleOutput output;
   std::vector<DemoScene> scenes;
+  bool checked = false;  // --check: the text shows the demo's soundness
 };
 
 // Loads `file` through the platform (see LoadModule), finds the three

@@ -64,6 +64,7 @@ struct InspectionReport {
   // rule that a module applies at its first assertion report. The tool reads
   // it itself; no module exports the state it computes.
   bool developmentStage = false;
+  bool checked = false;  // --check: the text shows each module's soundness
 };
 
 // A module library that the platform has loaded and registered, its marker

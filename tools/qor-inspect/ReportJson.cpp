@@ -1,5 +1,6 @@
 #include "ReportJson.h"
 
+#include "ModuleCheck.h"
 #include "ReportOutput.h"
 
 #include <stdexcept>
@@ -137,6 +138,10 @@ DemoCall CallFrom(const Json& json) {
   return call;
 }
 
+Json Soundness(const std::vector<std::string>& problems) {
+  return {{"sound", problems.empty()}, {"problems", problems}};
+}
+
 }  // namespace
 
 void to_json(Json& json, const ModuleReport& module) {
@@ -155,7 +160,8 @@ void to_json(Json& json, const ModuleReport& module) {
       {"marker", inspected ? Json{{"symbol", module.markerSymbol}, {"answer", module.markerAnswer}}
                            : Json(nullptr)},
       {"tables", tables},
-      {"switches", switches}};
+      {"switches", switches},
+      {"soundness", inspected ? Soundness(SoundnessProblems(module)) : Json(nullptr)}};
 }
 
 void from_json(const Json& json, ModuleReport& module) {
@@ -184,7 +190,8 @@ void to_json(Json& json, const DemoReport& report) {
   }
   json = {{"module", {{"name", report.module}, {"file", report.file}}},
           {"output", ToJson(report.output)},
-          {"scenes", scenes}};
+          {"scenes", scenes},
+          {"soundness", Soundness(SoundnessProblems(report))}};
 }
 
 void from_json(const Json& json, DemoReport& report) {

@@ -1,5 +1,7 @@
 #include "ReportOutput.h"
 
+#include "ModuleCheck.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -113,7 +115,15 @@ void AppendSwitches(std::string& out, const std::vector<SwitchAnswer>& switches)
   AppendColumns(out, rows);
 }
 
-void AppendModule(std::string& out, const ModuleReport& module) {
+void AppendSoundness(std::string& out, const std::vector<std::string>& problems,
+                     const char* indent) {
+  out += std::string(indent) + "check: " +
+         (problems.empty() ? std::string("sound")
+                           : "not sound: " + Printable(JoinProblems(problems))) +
+         "\n";
+}
+
+void AppendModule(std::string& out, const ModuleReport& module, bool checked) {
   out += Printable(module.name) + "\n";
   out += "  file:   " + (module.file.empty() ? std::string("-") : Printable(module.file)) + "\n";
   if (module.failure) {
@@ -133,6 +143,7 @@ void AppendModule(std::string& out, const ModuleReport& module) {
     AppendTable(out, module.tables[at], title);
   }
   AppendSwitches(out, module.switches);
+  if (checked) AppendSoundness(out, SoundnessProblems(module), "  ");
   AppendOutput(out, module.output, "  ");
 }
 
@@ -178,6 +189,10 @@ std::string RenderText(const DemoReport& report) {
     out += "\n" + scene.name + ": " + scene.description + "\n";
     for (const DemoCall& call : scene.calls) AppendCall(out, call);
   }
+  if (report.checked) {
+    out += "\n";
+    AppendSoundness(out, SoundnessProblems(report), "");
+  }
   if (!report.output.standardOutput.empty() || !report.output.standardError.empty()) out += "\n";
   AppendOutput(out, report.output, "");
   return out;
@@ -186,7 +201,7 @@ std::string RenderText(const DemoReport& report) {
 std::string RenderText(const InspectionReport& report) {
   std::string out;
   for (const ModuleReport& module : report.modules) {
-    AppendModule(out, module);
+    AppendModule(out, module, report.checked);
     out += '\n';
   }
   out += std::string("development stage: ") + (report.developmentStage ? "on" : "off") +

@@ -10,6 +10,7 @@
 #include "InspectOptions.h"
 #include "InspectionChild.h"
 #include "LayoutServicesDemo.h"
+#include "ModuleCheck.h"
 #include "ModuleImage.h"
 #include "ModuleInspection.h"
 #include "ModuleSearch.h"
@@ -80,17 +81,33 @@ ModuleReport InspectTarget(const ModuleReport& target, const InspectOptions& opt
   return report;
 }
 
+// The module's exit code, its line on standard error written.
+int ModuleStatus(const ModuleReport& module, const InspectOptions& options) {
+  if (module.failure) {
+    PrintError(module.failure->message);
+    return static_cast<int>(module.failure->code);
+  }
+  if (options.check) {
+    const std::vector<std::string> problems = SoundnessProblems(module);
+    if (!problems.empty()) {
+      PrintError(module.file + " is loaded but not sound: " + JoinProblems(problems));
+      return static_cast<int>(ExitCode::NotSound);
+    }
+  }
+  return static_cast<int>(ExitCode::Success);
+}
+
 int Inspect(const InspectOptions& options) {
   InspectionReport report;
   for (const ModuleReport& target : Targets(options))
     report.modules.push_back(InspectTarget(target, options));
   report.developmentStage = DevelopmentStageInEnvironment();
+  report.checked = options.check;
 
   int status = static_cast<int>(ExitCode::Success);
   for (const ModuleReport& module : report.modules) {
-    if (!module.failure) continue;
-    PrintError(module.failure->message);
-    if (status == 0) status = static_cast<int>(module.failure->code);
+    const int code = ModuleStatus(module, options);
+    if (status == 0) status = code;
   }
   const bool anyInspected = std::any_of(report.modules.begin(), report.modules.end(),
                                         [](const ModuleReport& module) { return !module.failure; });
@@ -107,9 +124,17 @@ int Demo(const InspectOptions& options) {
   DemoReport report = DemoInChild(target.file, options.timeLimit);
   report.module = target.name;
   report.file = target.file;
+  report.checked = options.check;
   if (!WriteAll(options.json ? RenderJson(report) : RenderText(report)))
     throw InspectFailure(ExitCode::Failed,
                          std::string("cannot write the report: ") + std::strerror(errno));
+  if (options.check) {
+    const std::vector<std::string> problems = SoundnessProblems(report);
+    if (!problems.empty()) {
+      PrintError(target.file + " is loaded but not sound: " + JoinProblems(problems));
+      return static_cast<int>(ExitCode::NotSound);
+    }
+  }
   return static_cast<int>(ExitCode::Success);
 }
 
