@@ -11,8 +11,8 @@ namespace fs = std::filesystem;
 
 const std::string kBrenmodFile =
     fs::path(BUILD_LIBRARY_DIR).lexically_normal().string() + "/libBrenmod.so";
-const std::vector<std::string> kModuleKeys = {"name",   "file",   "failure",  "output",
-                                              "marker", "tables", "switches", "soundness"};
+const std::vector<std::string> kModuleKeys = {
+    "name", "file", "failure", "output", "marker", "tables", "switches", "soundness", "comparison"};
 const std::vector<std::string> kSwitchQueries = {"NoV4ContCreation", "IsNewDimActivated",
                                                  "NoLdrLdcActivated", "Slope", "Depth"};
 

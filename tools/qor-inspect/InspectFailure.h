@@ -19,6 +19,7 @@ enum class ExitCode : int {
   ExitedItself = 9,        // the module's code ended its inspection's process
   TimedOut = 10,           // the inspection ran past the time limit
   NotSound = 11,           // --check: loaded, but not sound
+  Incompatible = 12,       // --compare: changed incompatibly from the baseline
 };
 
 // Why one module of a run could not be inspected; the run goes on with the

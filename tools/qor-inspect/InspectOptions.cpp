@@ -68,6 +68,9 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
       options.help = true;
     } else if (TakeValue("--module-path", argc, argv, index, value)) {
       options.modulePath = value;
+    } else if (TakeValue("--compare", argc, argv, index, value)) {
+      if (value.empty()) throw BadUsage("option --compare needs a file");
+      options.baseline = value;
     } else if (TakeValue("--timeout", argc, argv, index, value)) {
       options.timeLimit = TimeLimit(value);
     } else if (TakeValue(kChildOption, argc, argv, index, value)) {
@@ -79,6 +82,8 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
       throw BadUsage("unknown option '" + argument + "'");
     }
   }
+  if (options.demo && options.baseline)
+    throw BadUsage("--compare compares registration tables, which --demo does not report");
   if (options.demo && options.modules.empty())
     options.modules.push_back({ModuleRequest::Kind::Name, kDemoModule});
   if (options.demo && options.modules.size() > 1)
@@ -89,7 +94,8 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
 }
 
 const char* UsageText() {
-  return "usage: qor-inspect [--json] [--check] [--timeout SECONDS] [--module-path DIRS] [--file "
+  return "usage: qor-inspect [--json] [--check] [--compare FILE] [--timeout SECONDS] "
+         "[--module-path DIRS] [--file "
          "FILE]...\n"
          "                   [MODULE]...\n"
          "       qor-inspect --demo [--json] [--check] [--timeout SECONDS] [--module-path DIRS]\n"
@@ -117,6 +123,10 @@ const char* UsageText() {
          "                      bind an identifier that the dictionary keeps and return\n"
          "                      their module's object; with --demo, every call gives back\n"
          "                      every reference it took\n"
+         "  --compare FILE      compare each module's registration tables with those of the\n"
+         "                      --json report FILE of an earlier build: exit with 12 when an\n"
+         "                      interface was removed or moved or its identifier, framework,\n"
+         "                      parent or kind changed; an interface added is allowed\n"
          "  --demo              run the layout services on sample documents\n"
          "  --json              one JSON document instead of text\n"
          "  --help              this text\n"
@@ -124,6 +134,7 @@ const char* UsageText() {
          "Exit codes: 0 done, 1 report not made or not written, 2 bad usage, 3 module not found,\n"
          "4 not loadable, 5 not a module of this platform, 6 registration failed,\n"
          "7 no layout services (--demo), 8 inspection killed by a signal, 9 inspection ended\n"
-         "by the module, 10 time limit reached, 11 loaded but not sound (--check).\n"
+         "by the module, 10 time limit reached, 11 loaded but not sound (--check),\n"
+         "12 incompatible with the baseline (--compare).\n"
          "With several modules, the first failing module's.\n";
 }

@@ -27,6 +27,7 @@ struct InspectOptions {
   bool demo = false;                      // --demo: run the layout services on sample documents
   bool help = false;                      // --help: the usage text, nothing loaded
   bool check = false;                     // --check: the exit status says whether all are sound
+  std::optional<std::string> baseline;    // --compare: the report to compare the tables with
   // --timeout: how long one module's inspection may take.
   std::chrono::milliseconds timeLimit = std::chrono::seconds(10);
   // The hidden --inspect-child=CHANNEL: this process is the child that

@@ -39,6 +39,27 @@ struct SwitchAnswer {
   std::optional<int> answer;
 };
 
+// How a module's registration tables differ from those of a report saved
+// earlier (--compare). Interfaces are matched by name.
+struct BaselineChange {
+  enum class Kind {
+    Added,    // an interface that the baseline does not have: allowed
+    Removed,  // an interface of the baseline that the module no longer registers
+    Moved,    // registered in another order than the baseline's
+    Changed,  // another identifier, framework, parent or kind
+  };
+  Kind kind;
+  std::string interface;
+  std::string detail;  // the whole change, for people
+};
+
+struct BaselineComparison {
+  std::string baseline;  // the file compared with
+  std::vector<BaselineChange> changes;
+  // Every change but an addition is incompatible.
+  bool Compatible() const;
+};
+
 // What a module wrote to its standard streams while it was inspected,
 // outside the layout service calls of --demo, which keep their own lines.
 struct ModuleOutput {
@@ -55,7 +76,8 @@ struct ModuleReport {
   std::string markerSymbol;
   int markerAnswer = 0;
   std::vector<RegistrationTable> tables;
-  std::vector<SwitchAnswer> switches;  // every query, in a fixed order
+  std::vector<SwitchAnswer> switches;            // every query, in a fixed order
+  std::optional<BaselineComparison> comparison;  // with --compare
 };
 
 struct InspectionReport {

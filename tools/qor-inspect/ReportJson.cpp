@@ -138,6 +138,32 @@ DemoCall CallFrom(const Json& json) {
   return call;
 }
 
+const char* ChangeName(BaselineChange::Kind kind) {
+  switch (kind) {
+    case BaselineChange::Kind::Added:
+      return "added";
+    case BaselineChange::Kind::Removed:
+      return "removed";
+    case BaselineChange::Kind::Moved:
+      return "moved";
+    case BaselineChange::Kind::Changed:
+      return "changed";
+  }
+  return "";
+}
+
+Json ToJson(const std::optional<BaselineComparison>& comparison) {
+  if (!comparison) return nullptr;
+  Json changes = Json::array();
+  for (const BaselineChange& change : comparison->changes)
+    changes.push_back({{"change", ChangeName(change.kind)},
+                       {"interface", change.interface},
+                       {"detail", change.detail}});
+  return {{"baseline", comparison->baseline},
+          {"compatible", comparison->Compatible()},
+          {"changes", changes}};
+}
+
 Json Soundness(const std::vector<std::string>& problems) {
   return {{"sound", problems.empty()}, {"problems", problems}};
 }
@@ -161,7 +187,8 @@ void to_json(Json& json, const ModuleReport& module) {
                            : Json(nullptr)},
       {"tables", tables},
       {"switches", switches},
-      {"soundness", inspected ? Soundness(SoundnessProblems(module)) : Json(nullptr)}};
+      {"soundness", inspected ? Soundness(SoundnessProblems(module)) : Json(nullptr)},
+      {"comparison", ToJson(module.comparison)}};
 }
 
 void from_json(const Json& json, ModuleReport& module) {

@@ -123,6 +123,16 @@ void AppendSoundness(std::string& out, const std::vector<std::string>& problems,
          "\n";
 }
 
+void AppendComparison(std::string& out, const BaselineComparison& comparison) {
+  out += "  compared with " + Printable(comparison.baseline) + ": " +
+         (comparison.Compatible() ? "compatible" : "incompatible") +
+         (comparison.changes.empty() ? ", no change" : "") + "\n";
+  for (const BaselineChange& change : comparison.changes)
+    out += std::string(kIndent) +
+           (change.kind == BaselineChange::Kind::Added ? "allowed: " : "incompatible: ") +
+           Printable(change.detail) + "\n";
+}
+
 void AppendModule(std::string& out, const ModuleReport& module, bool checked) {
   out += Printable(module.name) + "\n";
   out += "  file:   " + (module.file.empty() ? std::string("-") : Printable(module.file)) + "\n";
@@ -144,6 +154,7 @@ void AppendModule(std::string& out, const ModuleReport& module, bool checked) {
   }
   AppendSwitches(out, module.switches);
   if (checked) AppendSoundness(out, SoundnessProblems(module), "  ");
+  if (module.comparison) AppendComparison(out, *module.comparison);
   AppendOutput(out, module.output, "  ");
 }
 

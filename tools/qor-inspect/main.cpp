@@ -11,6 +11,7 @@
 #include "InspectionChild.h"
 #include "LayoutServicesDemo.h"
 #include "ModuleCheck.h"
+#include "ModuleComparison.h"
 #include "ModuleImage.h"
 #include "ModuleInspection.h"
 #include "ModuleSearch.h"
@@ -81,26 +82,43 @@ ModuleReport InspectTarget(const ModuleReport& target, const InspectOptions& opt
   return report;
 }
 
-// The module's exit code, its line on standard error written.
+// With --check: NotSound, its line on standard error written, when
+// `problems` are found in the module of `file`.
+int SoundnessStatus(const std::string& file, const std::vector<std::string>& problems) {
+  if (problems.empty()) return static_cast<int>(ExitCode::Success);
+  PrintError(file + " is loaded but not sound: " + JoinProblems(problems));
+  return static_cast<int>(ExitCode::NotSound);
+}
+
+// The module's exit code, the lines of its faults written.
 int ModuleStatus(const ModuleReport& module, const InspectOptions& options) {
   if (module.failure) {
     PrintError(module.failure->message);
     return static_cast<int>(module.failure->code);
   }
-  if (options.check) {
-    const std::vector<std::string> problems = SoundnessProblems(module);
-    if (!problems.empty()) {
-      PrintError(module.file + " is loaded but not sound: " + JoinProblems(problems));
-      return static_cast<int>(ExitCode::NotSound);
-    }
+  const int sound = options.check ? SoundnessStatus(module.file, SoundnessProblems(module)) : 0;
+  int compatible = static_cast<int>(ExitCode::Success);
+  if (module.comparison && !module.comparison->Compatible()) {
+    std::vector<std::string> incompatible;
+    for (const BaselineChange& change : module.comparison->changes)
+      if (change.kind != BaselineChange::Kind::Added) incompatible.push_back(change.detail);
+    PrintError(module.file + " differs incompatibly from " + module.comparison->baseline + ": " +
+               JoinProblems(incompatible));
+    compatible = static_cast<int>(ExitCode::Incompatible);
   }
-  return static_cast<int>(ExitCode::Success);
+  return sound ? sound : compatible;
 }
 
 int Inspect(const InspectOptions& options) {
+  const std::vector<ModuleReport> baseline =
+      options.baseline ? ReadBaseline(*options.baseline) : std::vector<ModuleReport>();
   InspectionReport report;
-  for (const ModuleReport& target : Targets(options))
-    report.modules.push_back(InspectTarget(target, options));
+  for (const ModuleReport& target : Targets(options)) {
+    ModuleReport module = InspectTarget(target, options);
+    if (options.baseline && !module.failure)
+      module.comparison = CompareWithBaseline(module, baseline, *options.baseline);
+    report.modules.push_back(std::move(module));
+  }
   report.developmentStage = DevelopmentStageInEnvironment();
   report.checked = options.check;
 
@@ -128,14 +146,8 @@ int Demo(const InspectOptions& options) {
   if (!WriteAll(options.json ? RenderJson(report) : RenderText(report)))
     throw InspectFailure(ExitCode::Failed,
                          std::string("cannot write the report: ") + std::strerror(errno));
-  if (options.check) {
-    const std::vector<std::string> problems = SoundnessProblems(report);
-    if (!problems.empty()) {
-      PrintError(target.file + " is loaded but not sound: " + JoinProblems(problems));
-      return static_cast<int>(ExitCode::NotSound);
-    }
-  }
-  return static_cast<int>(ExitCode::Success);
+  return options.check ? SoundnessStatus(target.file, SoundnessProblems(report))
+                       : static_cast<int>(ExitCode::Success);
 }
 
 }  // namespace
