@@ -155,8 +155,8 @@ void ExpectCall(const JsonValue& call, const ExpectedCall& expected) {
 
 TEST(InspectDemoTest, JsonGivesEachServiceResultOutParameterAndReportLines) {
   const JsonValue demo = InspectJson({"--demo"});
-  EXPECT_EQ(Keys(demo),
-            (std::vector<std::string>{"document", "format", "module", "output", "scenes", "soundness"}));
+  EXPECT_EQ(Keys(demo), (std::vector<std::string>{"document", "format", "module", "output",
+                                                  "scenes", "soundness"}));
   EXPECT_TRUE(demo.at("soundness").at("sound").get<bool>());
   EXPECT_EQ(demo.at("document").get<std::string>(), "demo");
   EXPECT_EQ(demo.at("format").get<long long>(), 2);

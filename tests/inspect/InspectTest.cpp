@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -198,14 +199,16 @@ TEST(InspectSearchTest, NamesResolveOnTheOptionThenTheVariableThenTheBuildFolder
        {"--module-path", kBuildLibraries, "InspectSample"},
        {{"QOR_MODULE_PATH", kFixtures}},
        3,
-       "module 'InspectSample' not found: no libInspectSample.so in " + kBuildLibraries},
+       "module 'InspectSample' not found: no libInspectSample.so or libInspectSample.so.<major> "
+       "in " +
+           kBuildLibraries},
       {"the build folder by default", {"Brenmod"}, {}, 0, kBrenmodFile},
       {"an empty variable is the default", {"Brenmod"}, {{"QOR_MODULE_PATH", ""}}, 0, kBrenmodFile},
       {"the default holds no fixture",
        {"InspectSample"},
        {},
        3,
-       "no libInspectSample.so in " + kBuildLibraries},
+       "no libInspectSample.so or libInspectSample.so.<major> in " + kBuildLibraries},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -230,7 +233,8 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
   const Case cases[] = {
       {{"NoSuchModule"},
        3,
-       "module 'NoSuchModule' not found: no libNoSuchModule.so in " + kBuildLibraries},
+       "module 'NoSuchModule' not found: no libNoSuchModule.so or libNoSuchModule.so.<major> in " +
+           kBuildLibraries},
       {{"--file", kFixtures + "/libAbsent.so"}, 3, "no file " + kFixtures + "/libAbsent.so"},
       // The loader's own message, which names the file.
       {{"--file", kFixtures + "/libNotALibrary.so"},
@@ -248,7 +252,8 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
        5,
        "ORVANTEC_VORTA_INTERNAL_WrongMarker answers 0, not 1"},
       {{"--frobnicate", "Brenmod"}, 2, "unknown option '--frobnicate'"},
-      {{"--json"}, 2, "no module given"},
+      {{"--compare", "baseline.json", "--demo"}, 2, "--compare compares registration tables"},
+      {{"--timeout", "0", "Brenmod"}, 2, "--timeout needs a number of seconds"},
       {{"--module-path"}, 2, "option --module-path needs a value"},
       {{"--file="}, 2, "option --file needs a file"},
       // A name cannot leave the search path.
@@ -326,11 +331,75 @@ TEST(InspectFileTest, AFileWithoutAFolderIsOpenedInTheCurrentOne) {
   EXPECT_EQ(ParseJson(result.out).at("modules").at(0).at("file").get<std::string>(), kSampleFile);
 }
 
-TEST(InspectUsageTest, HelpGoesToStandardOutput) {
+TEST(InspectUsageTest, HelpSaysThatInspectingRunsTheModulesCode) {
   const ChildResult result = Inspect({"--help"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out.rfind("usage: qor-inspect", 0), 0u) << result.out;
+  EXPECT_NE(result.out.find("Inspecting a module runs its code: its load code"), std::string::npos)
+      << result.out;
   EXPECT_EQ(result.err, "");
+}
+
+TEST(InspectUsageTest, VersionIsTheProjectsOnOneLine) {
+  const ChildResult result = Inspect({"--version"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "qor-inspect (Brenframe) " QOR_INSPECT_VERSION "\n");
+  EXPECT_EQ(result.err, "");
+}
+
+// A runtime install has only lib<Name>.so.<major>, the SONAME; a
+// development install also has lib<Name>.so, which comes first.
+TEST(InspectSearchTest, AModuleIsAlsoFoundByItsSoname) {
+  const fs::path folder = fs::path(testing::TempDir()) / "inspect-runtime-install";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const char* name : {"libBrenmod.so.1", "libBrenmod.so.3", "libBrenmod.so.1.0.0"})
+    fs::copy_file(BRENMOD_LIBRARY_PATH, folder / name);
+  const std::string path = folder.string();
+  EXPECT_EQ(InspectJson({"--module-path", path, "Brenmod"})
+                .at("modules")
+                .at(0)
+                .at("file")
+                .get<std::string>(),
+            path + "/libBrenmod.so.3");
+  fs::copy_file(BRENMOD_LIBRARY_PATH, folder / "libBrenmod.so");
+  EXPECT_EQ(InspectJson({"--module-path", path, "Brenmod"})
+                .at("modules")
+                .at(0)
+                .at("file")
+                .get<std::string>(),
+            path + "/libBrenmod.so");
+}
+
+// Without a module named, the tool lists those on the search path by what
+// their files export; it loads none, or the fixtures that abort, exit or
+// hang at load would end the listing.
+TEST(InspectSearchTest, WithoutAModuleTheModulesOnTheSearchPathAreListed) {
+  const JsonValue list = InspectJson({"--module-path", kFixtures});
+  EXPECT_EQ(Keys(list), (std::vector<std::string>{"document", "format", "searchPath", "modules"}));
+  EXPECT_EQ(list.at("document").get<std::string>(), "module-list");
+  EXPECT_EQ(list.at("searchPath"), JsonValue::array({kFixtures}));
+  std::vector<std::string> names;
+  for (const JsonValue& module : list.at("modules")) {
+    names.push_back(module.at("name").get<std::string>());
+    EXPECT_EQ(module.at("file").get<std::string>(), kFixtures + "/lib" + names.back() + ".so");
+  }
+  // Not DataMarker (an object), ForeignMarker (its marker is its
+  // dependency's), MarkerProvider (another's marker), NoMarker or
+  // NotALibrary.
+  for (const char* name :
+       {"Aborting", "Exiting", "FaultyLayoutServices", "Hanging", "InspectSample", "NoModuleObject",
+        "Raising", "Talkative", "WrongMarker"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  for (const char* name :
+       {"DataMarker", "ForeignMarker", "MarkerProvider", "NoMarker", "NotALibrary"})
+    EXPECT_EQ(std::find(names.begin(), names.end(), name), names.end()) << name;
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+
+  const ChildResult text = Inspect({});
+  EXPECT_EQ(text.exitCode, 0);
+  EXPECT_EQ(text.out, "modules on the search path (" + kBuildLibraries + "):\n    Brenmod  " +
+                          kBrenmodFile + "\n");
 }
 
 }  // namespace

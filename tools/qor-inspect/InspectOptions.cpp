@@ -66,6 +66,8 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
       options.demo = true;
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
     } else if (TakeValue("--module-path", argc, argv, index, value)) {
       options.modulePath = value;
     } else if (TakeValue("--compare", argc, argv, index, value)) {
@@ -89,20 +91,16 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
   if (options.demo && options.modules.size() > 1)
     throw BadUsage("--demo runs the services of one module, not " +
                    std::to_string(options.modules.size()));
-  if (!options.help && options.modules.empty()) throw BadUsage("no module given");
   return options;
 }
 
 const char* UsageText() {
-  return "usage: qor-inspect [--json] [--check] [--compare FILE] [--timeout SECONDS] "
-         "[--module-path DIRS] [--file "
-         "FILE]...\n"
-         "                   [MODULE]...\n"
-         "       qor-inspect --demo [--json] [--check] [--timeout SECONDS] [--module-path DIRS]\n"
-         "                   [--file FILE | MODULE]\n"
+  return "usage: qor-inspect [OPTION]... [MODULE]...\n"
+         "       qor-inspect --demo [OPTION]... [MODULE]\n"
          "\n"
          "Loads each module as the application does, runs its registration and\n"
-         "reports its marker, its registration table and its switches.\n"
+         "reports its marker, its registration table and its switches. With no module,\n"
+         "lists the modules on the search path, loading none.\n"
          "\n"
          "With --demo, loads one module (Brenmod unless one is given), builds sample\n"
          "documents and runs the module's layout services QOR2DLLoadServices on them:\n"
@@ -113,7 +111,8 @@ const char* UsageText() {
          "layout services. Each module runs in a child process of its own, stopped at\n"
          "the time limit; what it writes is shown apart from the report.\n"
          "\n"
-         "  MODULE              a module name: lib<MODULE>.so is looked up on the search path\n"
+         "  MODULE              a module name: lib<MODULE>.so, or else lib<MODULE>.so.<major>,\n"
+         "                      is looked up on the search path\n"
          "  --file FILE         a module file, opened as given\n"
          "  --module-path DIRS  the search path, directories separated by ':'; without it,\n"
          "                      QOR_MODULE_PATH, and when that is unset or empty, the folder\n"
@@ -130,6 +129,7 @@ const char* UsageText() {
          "  --demo              run the layout services on sample documents\n"
          "  --json              one JSON document instead of text\n"
          "  --help              this text\n"
+         "  --version           the version of qor-inspect\n"
          "\n"
          "Exit codes: 0 done, 1 report not made or not written, 2 bad usage, 3 module not found,\n"
          "4 not loadable, 5 not a module of this platform, 6 registration failed,\n"
@@ -137,4 +137,8 @@ const char* UsageText() {
          "by the module, 10 time limit reached, 11 loaded but not sound (--check),\n"
          "12 incompatible with the baseline (--compare).\n"
          "With several modules, the first failing module's.\n";
+}
+
+std::string VersionText() {
+  return std::string("qor-inspect (Brenframe) ") + QOR_INSPECT_VERSION + "\n";
 }

@@ -50,7 +50,8 @@ private:
 
 std::string ReadAll(int descriptor, std::size_t size) {
   std::string content(size, '\0');
-  for (std::size_t done = 0; done < size;) {
+  std::size_t done = 0;
+  while (done < size) {
     const ssize_t count =
         pread(descriptor, content.data() + done, size - done, static_cast<off_t>(done));
     if (count < 0 && errno == EINTR) continue;
@@ -58,6 +59,7 @@ std::string ReadAll(int descriptor, std::size_t size) {
     if (count == 0) break;  // shrunk meanwhile: what there is gets checked
     done += static_cast<std::size_t>(count);
   }
+  content.resize(done);
   return content;
 }
 
@@ -88,7 +90,46 @@ std::optional<std::string> ImageProblem(std::string_view image) {
   return std::nullopt;
 }
 
-void CheckModuleFile(const std::string& path) {
+bool ExportsFunction(std::string_view image, const std::string& symbol) {
+  if (!IsElf64LittleEndian(image) || image.size() < sizeof(Elf64_Ehdr)) return false;
+  const auto header = At<Elf64_Ehdr>(image, 0);
+  const std::uint64_t count = header.e_shnum;
+  if (header.e_shoff == 0 || header.e_shentsize < sizeof(Elf64_Shdr) ||
+      header.e_shoff > image.size() || count * header.e_shentsize > image.size() - header.e_shoff)
+    return false;
+  const auto section = [&](std::uint64_t index) {
+    return At<Elf64_Shdr>(image,
+                          static_cast<std::size_t>(header.e_shoff + index * header.e_shentsize));
+  };
+  const auto inImage = [&](const Elf64_Shdr& part) {
+    return part.sh_offset <= image.size() && part.sh_size <= image.size() - part.sh_offset;
+  };
+  for (std::uint64_t index = 0; index < count; ++index) {
+    const Elf64_Shdr symbols = section(index);
+    if (symbols.sh_type != SHT_DYNSYM || symbols.sh_link >= count) continue;
+    const Elf64_Shdr names = section(symbols.sh_link);
+    if (names.sh_type != SHT_STRTAB || symbols.sh_entsize < sizeof(Elf64_Sym) ||
+        !inImage(symbols) || !inImage(names))
+      continue;
+    const std::string_view text = image.substr(static_cast<std::size_t>(names.sh_offset),
+                                               static_cast<std::size_t>(names.sh_size));
+    for (std::uint64_t at = 0; at < symbols.sh_size / symbols.sh_entsize; ++at) {
+      const auto entry = At<Elf64_Sym>(
+          image, static_cast<std::size_t>(symbols.sh_offset + at * symbols.sh_entsize));
+      const unsigned char binding = ELF64_ST_BIND(entry.st_info);
+      if (ELF64_ST_TYPE(entry.st_info) != STT_FUNC || entry.st_shndx == SHN_UNDEF ||
+          (binding != STB_GLOBAL && binding != STB_WEAK) ||
+          ELF64_ST_VISIBILITY(entry.st_other) != STV_DEFAULT || entry.st_name >= text.size())
+        continue;
+      const std::string_view rest = text.substr(entry.st_name);
+      const std::size_t end = rest.find('\0');
+      if (end != std::string_view::npos && rest.substr(0, end) == symbol) return true;
+    }
+  }
+  return false;
+}
+
+std::string ReadModuleFile(const std::string& path) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) {
     if (errno == ENOENT || errno == ENOTDIR)
@@ -104,10 +145,13 @@ void CheckModuleFile(const std::string& path) {
     if (file.Get() < 0) throw FileError(std::string("cannot be opened: ") + std::strerror(errno));
     if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
       throw FileError("is not a regular file");
-    const std::string image = ReadAll(file.Get(), static_cast<std::size_t>(status.st_size));
-    if (const std::optional<std::string> problem = ImageProblem(image))
-      throw FileError(*problem + "; not loaded");
+    return ReadAll(file.Get(), static_cast<std::size_t>(status.st_size));
   } catch (const FileError& error) {
     throw InspectFailure(ExitCode::NotLoadable, path + " " + error.What());
   }
+}
+
+void CheckModuleFile(const std::string& path) {
+  if (const std::optional<std::string> problem = ImageProblem(ReadModuleFile(path)))
+    throw InspectFailure(ExitCode::NotLoadable, path + " " + *problem + "; not loaded");
 }

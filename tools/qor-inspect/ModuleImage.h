@@ -15,9 +15,19 @@
 // loader, which refuses it with its own message.
 std::optional<std::string> ImageProblem(std::string_view image);
 
-// Checks the file `path` before it is loaded: it exists, is a regular file
-// (a FIFO or a device would block or never end) and passes ImageProblem.
-// Raises InspectFailure: ModuleNotFound, NotLoadable.
+// True when the ELF image `image` exports a function named `symbol` that it
+// defines itself, as its dynamic symbol table says: how the tool tells a
+// module on the search path by its marker without loading it. False for
+// anything it cannot read so far.
+bool ExportsFunction(std::string_view image, const std::string& symbol);
+
+// The content of the file `path`, which must be a regular file (a FIFO or
+// a device would block or never end). Raises InspectFailure:
+// ModuleNotFound, NotLoadable.
+std::string ReadModuleFile(const std::string& path);
+
+// Checks the file `path` before it is loaded: ReadModuleFile, then
+// ImageProblem. Raises InspectFailure: ModuleNotFound, NotLoadable.
 void CheckModuleFile(const std::string& path);
 
 #endif

@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kMarkerPrefix[] = "ORVANTEC_VORTA_INTERNAL_";
 constexpr char kDevelopmentStageVariable[] = "QORDevelopmentStage";
 constexpr char kSwitchClass[] = "QORNewDimActivation";
 constexpr const char* kSwitchQueries[] = {"NoV4ContCreation", "IsNewDimActivated",

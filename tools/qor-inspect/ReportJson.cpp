@@ -252,3 +252,13 @@ std::string RenderJson(const InspectionReport& report) {
        {"modules", report.modules},
        {"developmentStage", {{"on", report.developmentStage}, {"source", "environment"}}}});
 }
+
+std::string RenderJson(const ModuleList& list) {
+  Json modules = Json::array();
+  for (const ModuleOnPath& module : list.modules)
+    modules.push_back({{"name", module.name}, {"file", module.file}});
+  return JsonText({{"document", "module-list"},
+                   {"format", kJsonFormat},
+                   {"searchPath", list.searchPath},
+                   {"modules", modules}});
+}

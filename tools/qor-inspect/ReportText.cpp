@@ -220,3 +220,18 @@ std::string RenderText(const InspectionReport& report) {
          " \"TRUE\" in this environment, as read by qor-inspect)\n";
   return out;
 }
+
+std::string RenderText(const ModuleList& list) {
+  std::string path;
+  for (const std::string& directory : list.searchPath)
+    path += (path.empty() ? "" : ":") + Printable(directory);
+  std::string out =
+      (list.modules.empty() ? "no modules on the search path " : "modules on the search path ") +
+      std::string("(") + (path.empty() ? "no directory" : path) + ")" +
+      (list.modules.empty() ? "\n" : ":\n");
+  std::vector<Row> rows;
+  for (const ModuleOnPath& module : list.modules)
+    rows.push_back({Printable(module.name), Printable(module.file)});
+  AppendColumns(out, rows);
+  return out;
+}

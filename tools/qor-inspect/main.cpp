@@ -42,6 +42,12 @@ bool WriteAll(const std::string& text) {
          std::fflush(stdout) == 0;
 }
 
+void WriteReport(const std::string& text) {
+  if (!WriteAll(text))
+    throw InspectFailure(ExitCode::Failed,
+                         std::string("cannot write the report: ") + std::strerror(errno));
+}
+
 // A module of the command line, its file found; `report.failure` set when
 // it was not.
 ModuleReport Target(const ModuleRequest& request, const std::vector<std::string>& directories) {
@@ -129,9 +135,7 @@ int Inspect(const InspectOptions& options) {
   }
   const bool anyInspected = std::any_of(report.modules.begin(), report.modules.end(),
                                         [](const ModuleReport& module) { return !module.failure; });
-  if (anyInspected && !WriteAll(options.json ? RenderJson(report) : RenderText(report)))
-    throw InspectFailure(ExitCode::Failed,
-                         std::string("cannot write the report: ") + std::strerror(errno));
+  if (anyInspected) WriteReport(options.json ? RenderJson(report) : RenderText(report));
   return status;
 }
 
@@ -143,11 +147,17 @@ int Demo(const InspectOptions& options) {
   report.module = target.name;
   report.file = target.file;
   report.checked = options.check;
-  if (!WriteAll(options.json ? RenderJson(report) : RenderText(report)))
-    throw InspectFailure(ExitCode::Failed,
-                         std::string("cannot write the report: ") + std::strerror(errno));
+  WriteReport(options.json ? RenderJson(report) : RenderText(report));
   return options.check ? SoundnessStatus(target.file, SoundnessProblems(report))
                        : static_cast<int>(ExitCode::Success);
+}
+
+int List(const InspectOptions& options) {
+  ModuleList list;
+  list.searchPath = ModuleSearchPath(options.modulePath);
+  list.modules = ModulesOnPath(list.searchPath);
+  WriteReport(options.json ? RenderJson(list) : RenderText(list));
+  return static_cast<int>(ExitCode::Success);
 }
 
 }  // namespace
@@ -159,7 +169,9 @@ int main(int argc, char** argv) {
       std::_Exit(
           RunInspectionChild(*options.childChannel, options.demo, options.modules.front().text));
     if (options.help) return WriteAll(UsageText()) ? 0 : static_cast<int>(ExitCode::Failed);
-    return options.demo ? Demo(options) : Inspect(options);
+    if (options.version) return WriteAll(VersionText()) ? 0 : static_cast<int>(ExitCode::Failed);
+    if (options.demo) return Demo(options);
+    return options.modules.empty() ? List(options) : Inspect(options);
   } catch (const InspectFailure& failure) {
     PrintError(failure.what());
     return static_cast<int>(failure.Code());
