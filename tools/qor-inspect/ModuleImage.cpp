@@ -118,8 +118,7 @@ bool ExportsFunction(std::string_view image, const std::string& symbol) {
           image, static_cast<std::size_t>(symbols.sh_offset + at * symbols.sh_entsize));
       const unsigned char binding = ELF64_ST_BIND(entry.st_info);
       if (ELF64_ST_TYPE(entry.st_info) != STT_FUNC || entry.st_shndx == SHN_UNDEF ||
-          (binding != STB_GLOBAL && binding != STB_WEAK) ||
-          ELF64_ST_VISIBILITY(entry.st_other) != STV_DEFAULT || entry.st_name >= text.size())
+          (binding != STB_GLOBAL && binding != STB_WEAK) || entry.st_name >= text.size())
         continue;
       const std::string_view rest = text.substr(entry.st_name);
       const std::size_t end = rest.find('\0');
