@@ -146,6 +146,7 @@ TEST(InspectIsolationTest, WhatAModuleWritesIsShownApartFromTheReport) {
   const JsonValue& talkative = report.at("modules").at(0);
   EXPECT_EQ(talkative.at("output").at("standardOutput").get<std::string>(), expectedOut);
   EXPECT_EQ(talkative.at("output").at("standardError").get<std::string>(), expectedErr);
+  ExpectBrenmodModule(report.at("modules").at(1));
   EXPECT_EQ(report.at("modules").at(1).at("output").at("standardOutput").get<std::string>(), "");
 
   const ChildResult text = Inspect({"--file", Fixture("Talkative")});
