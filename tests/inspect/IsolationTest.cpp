@@ -68,6 +68,11 @@ TEST(InspectIsolationTest, EachBadModuleHasItsExitCodeItsLineAndTheOthersAreRepo
        {"--file", Fixture("Raising")},
        8,
        Fixture("Raising") + ": the inspection was killed by signal SIGABRT"},
+      {"raising from its registration entry",
+       {"--file", Fixture("RaisingRegistration")},
+       6,
+       Fixture("RaisingRegistration") +
+           " raised an exception while loaded and registered: raised while registering"},
       {"exiting at load",
        {"--file", Fixture("Exiting")},
        9,

@@ -132,7 +132,7 @@ const char* UsageText() {
          "  --version           the version of qor-inspect\n"
          "\n"
          "Exit codes: 0 done, 1 report not made or not written, 2 bad usage, 3 module not found,\n"
-         "4 not loadable, 5 not a module of this platform, 6 registration failed,\n"
+         "4 not loadable, 5 not a module of this platform, 6 loading or registration raised,\n"
          "7 no layout services (--demo), 8 inspection killed by a signal, 9 inspection ended\n"
          "by the module, 10 time limit reached, 11 loaded but not sound (--check),\n"
          "12 incompatible with the baseline (--compare).\n"

@@ -97,11 +97,13 @@ void* LoadThroughPlatform(const std::string& file, const std::string& shownFile)
   try {
     handle = QORModuleLoader::Load(PathToOpen(file), loaderMessage);
   } catch (const std::exception& exception) {
-    throw InspectFailure(ExitCode::RegistrationFailed,
-                         "registration of " + shownFile + " failed: " + exception.what());
+    throw InspectFailure(
+        ExitCode::RegistrationFailed,
+        shownFile + " raised an exception while loaded and registered: " + exception.what());
   } catch (...) {
-    throw InspectFailure(ExitCode::RegistrationFailed,
-                         "registration of " + shownFile + " failed: an exception of unknown type");
+    throw InspectFailure(
+        ExitCode::RegistrationFailed,
+        shownFile + " raised an exception of unknown type while loaded and registered");
   }
   if (!handle) throw InspectFailure(ExitCode::NotLoadable, "not loadable: " + loaderMessage);
   return handle;
