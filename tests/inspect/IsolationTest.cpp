@@ -167,6 +167,15 @@ TEST(InspectIsolationTest, WhatAModuleWritesIsShownApartFromTheReport) {
   EXPECT_NE(text.out.find(block), std::string::npos) << text.out;
 }
 
+// A module cannot block on a full pipe, nor fill the tool's memory.
+TEST(InspectIsolationTest, WhatAModuleWritesIsKeptUpToOneMebibyteAStream) {
+  const JsonValue report = InspectJson({"--file", Fixture("Flooding")});
+  const std::string kept =
+      report.at("modules").at(0).at("output").at("standardOutput").get<std::string>();
+  EXPECT_EQ(kept.size(), std::size_t{1} << 20);
+  EXPECT_EQ(kept.substr(0, 25), "flood of lines from a mod");
+}
+
 // A file name that holds control characters cannot move the cursor of the
 // terminal that shows the report.
 TEST(InspectIsolationTest, TextEscapesControlCharactersInNames) {

@@ -47,12 +47,13 @@ Json ChildResult(const std::vector<std::string>& arguments, const std::string& f
                  std::chrono::milliseconds limit, ModuleOutput& output) {
   const ToolProcessEnd end = RunToolProcess(kChildOption, arguments, limit);
   output = {end.standardOutput, end.standardError};
+  ModuleFailure failure = FailureOfEnd(end, file, limit);
   if (end.kind == ToolProcessEnd::Kind::Exited && end.status == 0) {
     const Json result = Json::parse(end.channel, nullptr, false);
     if (result.is_object() && (result.contains(kReportKey) || result.contains(kFailureKey)))
       return result;
+    failure = {ExitCode::Failed, file + ": the inspection ended without a report"};
   }
-  const ModuleFailure failure = FailureOfEnd(end, file, limit);
   return {
       {kFailureKey, {{"exitCode", static_cast<int>(failure.code)}, {"message", failure.message}}}};
 }

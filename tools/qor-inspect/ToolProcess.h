@@ -26,6 +26,8 @@ struct ToolProcessEnd {
 // dropped, so that a module that writes without end neither blocks nor
 // fills the tool's memory.
 inline constexpr std::size_t kStreamLimit = 1 << 20;
+// The same for the channel, which only a module's report could fill.
+inline constexpr std::size_t kChannelLimit = std::size_t{1} << 28;
 
 // Runs this program with `option`=CHANNEL followed by `arguments`, standard
 // input empty, standard output and error captured, and waits for it to

@@ -58,8 +58,8 @@ private:
   int ends_[2] = {-1, -1};
 };
 
-void Keep(std::string& sink, const char* data, std::size_t size) {
-  if (sink.size() < kStreamLimit) sink.append(data, std::min(size, kStreamLimit - sink.size()));
+void Keep(std::string& sink, std::size_t limit, const char* data, std::size_t size) {
+  if (sink.size() < limit) sink.append(data, std::min(size, limit - sink.size()));
 }
 
 // Reads the three streams until each ends or the deadline passes; false
@@ -75,12 +75,16 @@ bool Drain(std::array<Pipe, 3>& pipes, std::array<std::string*, 3> sinks,
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
     const int ready = poll(fds.data(), fds.size(), static_cast<int>(left.count()) + 1);
-    if (ready < 0 && errno != EINTR) return false;
+    if (ready < 0) {
+      if (errno == EINTR) continue;  // no revents were set
+      return false;
+    }
     for (std::size_t i = 0; i < 3; ++i) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       const ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
       if (count > 0) {
-        Keep(*sinks[i], buffer, static_cast<std::size_t>(count));
+        Keep(*sinks[i], i == 2 ? kChannelLimit : kStreamLimit, buffer,
+             static_cast<std::size_t>(count));
       } else if (count == 0 || errno != EINTR) {
         pipes[i].CloseRead();
         fds[i].fd = -1;
