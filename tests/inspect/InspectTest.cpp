@@ -254,6 +254,7 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
       {{"--frobnicate", "Brenmod"}, 2, "unknown option '--frobnicate'"},
       {{"--compare", "baseline.json", "--demo"}, 2, "--compare compares registration tables"},
       {{"--timeout", "0", "Brenmod"}, 2, "--timeout needs a number of seconds"},
+      {{"--inspect-child=3"}, 2, "--inspect-child inspects the one module of --file"},
       {{"--module-path"}, 2, "option --module-path needs a value"},
       {{"--file="}, 2, "option --file needs a file"},
       // A name cannot leave the search path.

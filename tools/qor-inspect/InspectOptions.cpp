@@ -84,6 +84,9 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
       throw BadUsage("unknown option '" + argument + "'");
     }
   }
+  if (options.childChannel &&
+      (options.modules.size() != 1 || options.modules.front().kind != ModuleRequest::Kind::File))
+    throw BadUsage(std::string(kChildOption) + " inspects the one module of --file");
   if (options.demo && options.baseline)
     throw BadUsage("--compare compares registration tables, which --demo does not report");
   if (options.demo && options.modules.empty())
