@@ -17,8 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBrenmodFile =
-    fs::path(BUILD_LIBRARY_DIR).lexically_normal().string() + "/libBrenmod.so";
 const std::string kFaultyFile = std::string(FIXTURE_MODULE_DIR) + "/libFaultyLayoutServices.so";
 
 // The services' report line, the path as the build records it.
@@ -116,62 +114,66 @@ std::string NullHandleMessage() { return QORNullHandleError().what(); }
 
 std::vector<std::string> StringsOf(const JsonValue& array) {
   std::vector<std::string> strings;
-  for (std::size_t i = 0; i < array.Size(); ++i) strings.push_back(array[i].String());
+  for (std::size_t i = 0; i < array.size(); ++i) strings.push_back(array.at(i).get<std::string>());
   return strings;
 }
 
 void ExpectCall(const JsonValue& call, const ExpectedCall& expected) {
   SCOPED_TRACE(expected.call);
-  EXPECT_EQ(call.Keys(),
+  EXPECT_EQ(Keys(call),
             (std::vector<std::string>{"call", "service", "argument", "outArgument", "result", "out",
                                       "exception", "report", "references"}));
-  EXPECT_EQ(call["call"].String(), expected.call);
+  EXPECT_EQ(call.at("call").get<std::string>(), expected.call);
   // The call's parts, which make up the same text.
-  std::string parts = call["service"].String() + "(" + call["argument"].String();
-  if (!call["outArgument"].IsNull()) parts += ", " + call["outArgument"].String();
+  std::string parts =
+      call.at("service").get<std::string>() + "(" + call.at("argument").get<std::string>();
+  if (!call.at("outArgument").is_null()) parts += ", " + call.at("outArgument").get<std::string>();
   EXPECT_EQ(parts + ")", expected.call);
   if (expected.result) {
-    EXPECT_EQ(call["result"]["name"].String(), expected.result);
-    EXPECT_EQ(call["result"]["code"].String(), CodeOf(expected.result));
-    EXPECT_TRUE(call["exception"].IsNull());
+    EXPECT_EQ(call.at("result").at("name").get<std::string>(), expected.result);
+    EXPECT_EQ(call.at("result").at("code").get<std::string>(), CodeOf(expected.result));
+    EXPECT_TRUE(call.at("exception").is_null());
   } else {
-    EXPECT_TRUE(call["result"].IsNull());
-    EXPECT_EQ(call["exception"]["type"].String(), expected.raised);
-    EXPECT_EQ(call["exception"]["what"].String(), NullHandleMessage());
+    EXPECT_TRUE(call.at("result").is_null());
+    EXPECT_EQ(call.at("exception").at("type").get<std::string>(), expected.raised);
+    EXPECT_EQ(call.at("exception").at("what").get<std::string>(), NullHandleMessage());
   }
   const std::string out = expected.out ? expected.out : "";
   if (out.empty()) {
-    EXPECT_TRUE(call["out"].IsNull());
+    EXPECT_TRUE(call.at("out").is_null());
   } else if (out == "unchanged" || out == "null") {
-    EXPECT_EQ(call["out"]["state"].String(), out);
-    EXPECT_TRUE(call["out"]["container"].IsNull());
+    EXPECT_EQ(call.at("out").at("state").get<std::string>(), out);
+    EXPECT_TRUE(call.at("out").at("container").is_null());
   } else {
-    EXPECT_EQ(call["out"]["state"].String(), "container");
-    EXPECT_EQ(call["out"]["container"].String(), out);
+    EXPECT_EQ(call.at("out").at("state").get<std::string>(), "container");
+    EXPECT_EQ(call.at("out").at("container").get<std::string>(), out);
   }
-  EXPECT_EQ(StringsOf(call["report"]), expected.report);
-  EXPECT_TRUE(call["references"]["balanced"].Bool());
-  EXPECT_EQ(call["references"]["changed"].Size(), 0u);
+  EXPECT_EQ(StringsOf(call.at("report")), expected.report);
+  EXPECT_TRUE(call.at("references").at("balanced").get<bool>());
+  EXPECT_EQ(call.at("references").at("changed").size(), 0u);
 }
 
 TEST(InspectDemoTest, JsonGivesEachServiceResultOutParameterAndReportLines) {
   const JsonValue demo = InspectJson({"--demo"});
-  EXPECT_EQ(demo.Keys(), (std::vector<std::string>{"format", "module", "scenes"}));
-  EXPECT_EQ(demo["format"].Integer(), 1);
-  EXPECT_EQ(demo["module"]["name"].String(), "Brenmod");
-  EXPECT_EQ(demo["module"]["file"].String(), kBrenmodFile);
+  EXPECT_EQ(Keys(demo), (std::vector<std::string>{"document", "format", "module", "output",
+                                                  "scenes", "soundness"}));
+  EXPECT_TRUE(demo.at("soundness").at("sound").get<bool>());
+  EXPECT_EQ(demo.at("document").get<std::string>(), "demo");
+  EXPECT_EQ(demo.at("format").get<long long>(), 2);
+  EXPECT_EQ(demo.at("module").at("name").get<std::string>(), "Brenmod");
+  EXPECT_EQ(demo.at("module").at("file").get<std::string>(), kBrenmodFile);
 
   const std::vector<ExpectedScene>& expected = BrenmodScenes();
-  ASSERT_EQ(demo["scenes"].Size(), expected.size());
+  ASSERT_EQ(demo.at("scenes").size(), expected.size());
   for (std::size_t s = 0; s < expected.size(); ++s) {
-    const JsonValue& scene = demo["scenes"][s];
+    const JsonValue& scene = demo.at("scenes").at(s);
     SCOPED_TRACE(expected[s].name);
-    EXPECT_EQ(scene.Keys(), (std::vector<std::string>{"name", "description", "calls"}));
-    EXPECT_EQ(scene["name"].String(), expected[s].name);
-    EXPECT_NE(scene["description"].String(), "");
-    ASSERT_EQ(scene["calls"].Size(), expected[s].calls.size());
+    EXPECT_EQ(Keys(scene), (std::vector<std::string>{"name", "description", "calls"}));
+    EXPECT_EQ(scene.at("name").get<std::string>(), expected[s].name);
+    EXPECT_NE(scene.at("description").get<std::string>(), "");
+    ASSERT_EQ(scene.at("calls").size(), expected[s].calls.size());
     for (std::size_t c = 0; c < expected[s].calls.size(); ++c)
-      ExpectCall(scene["calls"][c], expected[s].calls[c]);
+      ExpectCall(scene.at("calls").at(c), expected[s].calls[c]);
   }
 }
 
@@ -212,34 +214,35 @@ TEST(InspectDemoTest, TextShowsEachCallWithItsReportLinesIndentedUnderIt) {
 // stays well-formed.
 TEST(InspectDemoTest, ShowsMisbehavingServicesAsTheyAre) {
   const JsonValue demo = InspectJson({"--demo", "--file", kFaultyFile});
-  EXPECT_EQ(demo["module"]["name"].String(), "FaultyLayoutServices");
-  const JsonValue& calls = demo["scenes"][0]["calls"];
-  ASSERT_EQ(calls.Size(), 4u);
+  EXPECT_EQ(demo.at("module").at("name").get<std::string>(), "FaultyLayoutServices");
+  const JsonValue& calls = demo.at("scenes").at(0).at("calls");
+  ASSERT_EQ(calls.size(), 4u);
 
-  const JsonValue& compound = calls[0];
-  EXPECT_EQ(compound["result"]["name"].String(), "0x80004001");
-  EXPECT_EQ(compound["result"]["code"].String(), "0x80004001");
-  EXPECT_EQ(compound["out"]["container"].String(), "compound");
-  EXPECT_EQ(StringsOf(compound["report"]), std::vector<std::string>{"looked at a compound"});
-  EXPECT_FALSE(compound["references"]["balanced"].Bool());
-  ASSERT_EQ(compound["references"]["changed"].Size(), 1u);
-  const JsonValue& kept = compound["references"]["changed"][0];
-  EXPECT_EQ(kept["component"].String(), "compound");
-  EXPECT_EQ(kept["before"].Integer(), 1);
-  EXPECT_EQ(kept["after"].Integer(), 2);
+  const JsonValue& compound = calls.at(0);
+  EXPECT_EQ(compound.at("result").at("name").get<std::string>(), "0x80004001");
+  EXPECT_EQ(compound.at("result").at("code").get<std::string>(), "0x80004001");
+  EXPECT_EQ(compound.at("out").at("container").get<std::string>(), "compound");
+  EXPECT_EQ(StringsOf(compound.at("report")), std::vector<std::string>{"looked at a compound"});
+  EXPECT_FALSE(compound.at("references").at("balanced").get<bool>());
+  ASSERT_EQ(compound.at("references").at("changed").size(), 1u);
+  const JsonValue& kept = compound.at("references").at("changed").at(0);
+  EXPECT_EQ(kept.at("component").get<std::string>(), "compound");
+  EXPECT_EQ(kept.at("before").get<long long>(), 1);
+  EXPECT_EQ(kept.at("after").get<long long>(), 2);
 
-  const JsonValue& context = calls[1];
-  EXPECT_TRUE(context["result"].IsNull());
-  EXPECT_EQ(context["exception"]["type"].String(), "std::exception");
-  EXPECT_EQ(context["exception"]["what"].String(), "no context lookup in this module");
-  EXPECT_EQ(context["out"]["state"].String(), "unchanged");
+  const JsonValue& context = calls.at(1);
+  EXPECT_TRUE(context.at("result").is_null());
+  EXPECT_EQ(context.at("exception").at("type").get<std::string>(), "std::exception");
+  EXPECT_EQ(context.at("exception").at("what").get<std::string>(),
+            "no context lookup in this module");
+  EXPECT_EQ(context.at("out").at("state").get<std::string>(), "unchanged");
 
-  const JsonValue& loadState = calls[3];
-  EXPECT_EQ(loadState["result"]["name"].String(), "0x00000007");
-  EXPECT_EQ(StringsOf(loadState["report"]), std::vector<std::string>{"raw line"});
-  ASSERT_EQ(loadState["references"]["changed"].Size(), 1u);
-  EXPECT_EQ(loadState["references"]["changed"][0]["before"].Integer(), 2);
-  EXPECT_EQ(loadState["references"]["changed"][0]["after"].Integer(), 1);
+  const JsonValue& loadState = calls.at(3);
+  EXPECT_EQ(loadState.at("result").at("name").get<std::string>(), "0x00000007");
+  EXPECT_EQ(StringsOf(loadState.at("report")), std::vector<std::string>{"raw line"});
+  ASSERT_EQ(loadState.at("references").at("changed").size(), 1u);
+  EXPECT_EQ(loadState.at("references").at("changed").at(0).at("before").get<long long>(), 2);
+  EXPECT_EQ(loadState.at("references").at("changed").at(0).at("after").get<long long>(), 1);
 
   const ChildResult text = Inspect({"--demo", "--file", kFaultyFile});
   ASSERT_EQ(text.exitCode, 0) << text.err;

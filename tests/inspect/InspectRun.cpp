@@ -1,8 +1,27 @@
 #include "InspectRun.h"
 
+#include "InterfaceTable.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
+
+namespace fs = std::filesystem;
+
+const std::string kBrenmodFile =
+    fs::path(BUILD_LIBRARY_DIR).lexically_normal().string() + "/libBrenmod.so";
+const std::vector<std::string> kModuleKeys = {
+    "name", "file", "failure", "output", "marker", "tables", "switches", "soundness", "comparison"};
+const std::vector<std::string> kSwitchQueries = {"NoV4ContCreation", "IsNewDimActivated",
+                                                 "NoLdrLdcActivated", "Slope", "Depth"};
+
+namespace {
+
+const std::vector<std::string> kBindingKeys = {
+    "interface", "identifier", "framework", "parent", "kind", "kindName", "dictionaryBinds"};
+
+}  // namespace
 
 ChildResult Inspect(std::vector<std::string> arguments, EnvironmentChanges changes) {
   for (const char* name : {"QOR_MODULE_PATH", "QORDevelopmentStage"})
@@ -19,9 +38,68 @@ JsonValue InspectJson(std::vector<std::string> arguments, EnvironmentChanges cha
   return ParseJson(result.out);
 }
 
+JsonValue ParseJson(const std::string& document) { return JsonValue::parse(document); }
+
+std::vector<std::string> Keys(const JsonValue& object) {
+  std::vector<std::string> keys;
+  for (const auto& item : object.items()) keys.push_back(item.key());
+  return keys;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream stream(text);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
   return lines;
+}
+
+void ExpectBinding(const JsonValue& binding, const char* name, const std::string& identifier,
+                   const char* framework, const char* parent, int kind, const char* kindName,
+                   bool dictionaryBinds) {
+  EXPECT_EQ(Keys(binding), kBindingKeys);
+  EXPECT_EQ(binding.at("interface").get<std::string>(), name);
+  EXPECT_EQ(binding.at("identifier").get<std::string>(), identifier);
+  if (framework)
+    EXPECT_EQ(binding.at("framework").get<std::string>(), framework);
+  else
+    EXPECT_TRUE(binding.at("framework").is_null());
+  if (parent)
+    EXPECT_EQ(binding.at("parent").get<std::string>(), parent);
+  else
+    EXPECT_TRUE(binding.at("parent").is_null());
+  EXPECT_EQ(binding.at("kind").get<long long>(), kind);
+  EXPECT_EQ(binding.at("kindName").get<std::string>(), kindName);
+  EXPECT_EQ(binding.at("dictionaryBinds").get<bool>(), dictionaryBinds);
+}
+
+// The whole of Brenmod's report: its file, marker and the twelve interfaces
+// in table order, each field by field.
+void ExpectBrenmodModule(const JsonValue& module) {
+  EXPECT_EQ(Keys(module), kModuleKeys);
+  EXPECT_TRUE(module.at("failure").is_null());
+  EXPECT_TRUE(module.at("soundness").at("sound").get<bool>());
+  EXPECT_EQ(module.at("soundness").at("problems").size(), 0u);
+  EXPECT_EQ(module.at("name").get<std::string>(), "Brenmod");
+  EXPECT_EQ(module.at("file").get<std::string>(), kBrenmodFile);
+  EXPECT_TRUE(fs::equivalent(module.at("file").get<std::string>(), BRENMOD_LIBRARY_PATH));
+  EXPECT_EQ(module.at("marker").at("symbol").get<std::string>(), "ORVANTEC_VORTA_INTERNAL_Brenmod");
+  EXPECT_EQ(module.at("marker").at("answer").get<long long>(), 1);
+  EXPECT_EQ(Keys(module.at("switches")), kSwitchQueries);
+
+  ASSERT_EQ(module.at("tables").size(), 1u);
+  const JsonValue& table = module.at("tables").at(0);
+  EXPECT_EQ(table.at("size").get<long long>(), 14);
+  const JsonValue& entries = table.at("entries");
+  ASSERT_EQ(entries.size(), 12u);
+  for (std::size_t i = 0; i < 12; ++i) {
+    const InterfaceFacts& expected = kInterfaceTable[i];
+    SCOPED_TRACE(expected.name);
+    const JsonValue& entry = entries.at(i);
+    EXPECT_EQ(Keys(entry), (std::vector<std::string>{"index", "returnsModule", "bindings"}));
+    EXPECT_EQ(entry.at("index").get<long long>(), static_cast<long long>(i + 1));
+    EXPECT_TRUE(entry.at("returnsModule").get<bool>());
+    ASSERT_EQ(entry.at("bindings").size(), 1u);
+    ExpectBinding(entry.at("bindings").at(0), expected.name, expected.identifier, "Brenframe",
+                  "QORBaseUnknown", 8, "interface", true);
+  }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -18,14 +19,8 @@ namespace {
 const std::string kTool = QOR_INSPECT_PATH;
 const std::string kFixtures = FIXTURE_MODULE_DIR;
 const std::string kBuildLibraries = fs::path(BUILD_LIBRARY_DIR).lexically_normal().string();
-const std::string kBrenmodFile = kBuildLibraries + "/libBrenmod.so";
 const std::string kSampleFile = kFixtures + "/libInspectSample.so";
 const std::string kSampleIdentifier = "5A3B1C00-1111-4222-8333-444455556601";
-
-const std::vector<std::string> kBindingKeys = {
-    "interface", "identifier", "framework", "parent", "kind", "kindName", "dictionaryBinds"};
-const std::vector<std::string> kSwitchQueries = {"NoV4ContCreation", "IsNewDimActivated",
-                                                 "NoLdrLdcActivated", "Slope", "Depth"};
 
 std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> words;
@@ -46,61 +41,14 @@ std::vector<std::string> Words(const std::string& line) {
   return ::testing::AssertionFailure() << "no row \"" << missing << "\" in order";
 }
 
-void ExpectBinding(const JsonValue& binding, const char* name, const std::string& identifier,
-                   const char* framework, const char* parent, int kind, const char* kindName,
-                   bool dictionaryBinds) {
-  EXPECT_EQ(binding.Keys(), kBindingKeys);
-  EXPECT_EQ(binding["interface"].String(), name);
-  EXPECT_EQ(binding["identifier"].String(), identifier);
-  if (framework)
-    EXPECT_EQ(binding["framework"].String(), framework);
-  else
-    EXPECT_TRUE(binding["framework"].IsNull());
-  if (parent)
-    EXPECT_EQ(binding["parent"].String(), parent);
-  else
-    EXPECT_TRUE(binding["parent"].IsNull());
-  EXPECT_EQ(binding["kind"].Integer(), kind);
-  EXPECT_EQ(binding["kindName"].String(), kindName);
-  EXPECT_EQ(binding["dictionaryBinds"].Bool(), dictionaryBinds);
-}
-
-// The whole of Brenmod's report: its file, marker and the twelve interfaces
-// in table order, each field by field.
-void ExpectBrenmodModule(const JsonValue& module) {
-  EXPECT_EQ(module.Keys(),
-            (std::vector<std::string>{"name", "file", "marker", "tables", "switches"}));
-  EXPECT_EQ(module["name"].String(), "Brenmod");
-  EXPECT_EQ(module["file"].String(), kBrenmodFile);
-  EXPECT_TRUE(fs::equivalent(module["file"].String(), BRENMOD_LIBRARY_PATH));
-  EXPECT_EQ(module["marker"]["symbol"].String(), "ORVANTEC_VORTA_INTERNAL_Brenmod");
-  EXPECT_EQ(module["marker"]["answer"].Integer(), 1);
-  EXPECT_EQ(module["switches"].Keys(), kSwitchQueries);
-
-  ASSERT_EQ(module["tables"].Size(), 1u);
-  const JsonValue& table = module["tables"][0];
-  EXPECT_EQ(table["size"].Integer(), 14);
-  const JsonValue& entries = table["entries"];
-  ASSERT_EQ(entries.Size(), 12u);
-  for (std::size_t i = 0; i < 12; ++i) {
-    const InterfaceFacts& expected = kInterfaceTable[i];
-    SCOPED_TRACE(expected.name);
-    const JsonValue& entry = entries[i];
-    EXPECT_EQ(entry.Keys(), (std::vector<std::string>{"index", "returnsModule", "bindings"}));
-    EXPECT_EQ(entry["index"].Integer(), static_cast<long long>(i + 1));
-    EXPECT_TRUE(entry["returnsModule"].Bool());
-    ASSERT_EQ(entry["bindings"].Size(), 1u);
-    ExpectBinding(entry["bindings"][0], expected.name, expected.identifier, "Brenframe",
-                  "QORBaseUnknown", 8, "interface", true);
-  }
-}
-
 TEST(InspectBrenmodTest, JsonReportListsTheTwelveInterfacesInTableOrder) {
   const JsonValue report = InspectJson({"Brenmod"});
-  EXPECT_EQ(report.Keys(), (std::vector<std::string>{"format", "modules", "developmentStage"}));
-  EXPECT_EQ(report["format"].Integer(), 1);
-  ASSERT_EQ(report["modules"].Size(), 1u);
-  ExpectBrenmodModule(report["modules"][0]);
+  EXPECT_EQ(Keys(report),
+            (std::vector<std::string>{"document", "format", "modules", "developmentStage"}));
+  EXPECT_EQ(report.at("document").get<std::string>(), "inspection");
+  EXPECT_EQ(report.at("format").get<long long>(), 2);
+  ASSERT_EQ(report.at("modules").size(), 1u);
+  ExpectBrenmodModule(report.at("modules").at(0));
 }
 
 TEST(InspectBrenmodTest, TextReportShowsTheSameTableInColumns) {
@@ -132,7 +80,12 @@ TEST(InspectBrenmodTest, SwitchesAnswerFromTheEnvironmentAtLoad) {
       {"QOR_NOV4CONT", std::nullopt},     {"QOR_NEWDIM", std::nullopt},
       {"QOR_NEW_PLUS_OLD", std::nullopt}, {"DIM_NO_LDRLDC", std::nullopt},
       {"QOR_DIM_SLOPE", std::nullopt},    {"QOR_DIM_DEPTH", std::nullopt}};
-  if (InspectJson({"Brenmod"}, none)["modules"][0]["switches"]["IsNewDimActivated"].IsNull())
+  if (InspectJson({"Brenmod"}, none)
+          .at("modules")
+          .at(0)
+          .at("switches")
+          .at("IsNewDimActivated")
+          .is_null())
     GTEST_SKIP() << "Brenmod offers no switch queries";
 
   struct Case {
@@ -150,53 +103,55 @@ TEST(InspectBrenmodTest, SwitchesAnswerFromTheEnvironmentAtLoad) {
   for (const Case& c : cases) {
     EnvironmentChanges environment = c.set;
     environment.insert(none.begin(), none.end());
-    const JsonValue switches = InspectJson({"Brenmod"}, environment)["modules"][0]["switches"];
+    const JsonValue switches =
+        InspectJson({"Brenmod"}, environment).at("modules").at(0).at("switches");
     for (std::size_t i = 0; i < kSwitchQueries.size(); ++i)
-      EXPECT_EQ(switches[kSwitchQueries[i]].Integer(), c.answers[i]) << kSwitchQueries[i];
+      EXPECT_EQ(switches.at(kSwitchQueries[i]).get<long long>(), c.answers[i]) << kSwitchQueries[i];
   }
 }
 
 TEST(InspectSampleTest, JsonReportShowsGapsRefusedBindingsAndMissingSwitches) {
   const JsonValue report = InspectJson({"--file", kSampleFile, "Brenmod"});
-  ASSERT_EQ(report["modules"].Size(), 2u);
-  const JsonValue& sample = report["modules"][0];
-  EXPECT_EQ(sample["name"].String(), "InspectSample");
-  EXPECT_EQ(sample["file"].String(), kSampleFile);
-  EXPECT_EQ(sample["marker"]["symbol"].String(), "ORVANTEC_VORTA_INTERNAL_InspectSample");
+  ASSERT_EQ(report.at("modules").size(), 2u);
+  const JsonValue& sample = report.at("modules").at(0);
+  EXPECT_EQ(sample.at("name").get<std::string>(), "InspectSample");
+  EXPECT_EQ(sample.at("file").get<std::string>(), kSampleFile);
+  EXPECT_EQ(sample.at("marker").at("symbol").get<std::string>(),
+            "ORVANTEC_VORTA_INTERNAL_InspectSample");
 
   // Only the sample's own table: Brenmod's, loaded in the same process, is not in it.
-  ASSERT_EQ(sample["tables"].Size(), 1u);
-  const JsonValue& table = sample["tables"][0];
-  EXPECT_EQ(table["size"].Integer(), 6);
-  const JsonValue& entries = table["entries"];
-  ASSERT_EQ(entries.Size(), 3u);
+  ASSERT_EQ(sample.at("tables").size(), 1u);
+  const JsonValue& table = sample.at("tables").at(0);
+  EXPECT_EQ(table.at("size").get<long long>(), 6);
+  const JsonValue& entries = table.at("entries");
+  ASSERT_EQ(entries.size(), 3u);
 
-  EXPECT_EQ(entries[0]["index"].Integer(), 1);
-  EXPECT_TRUE(entries[0]["returnsModule"].Bool());
-  ASSERT_EQ(entries[0]["bindings"].Size(), 1u);
-  ExpectBinding(entries[0]["bindings"][0], "QORISampleAccess", kSampleIdentifier, "SampleFrame",
-                "QORBaseUnknown", 8, "interface", true);
+  EXPECT_EQ(entries.at(0).at("index").get<long long>(), 1);
+  EXPECT_TRUE(entries.at(0).at("returnsModule").get<bool>());
+  ASSERT_EQ(entries.at(0).at("bindings").size(), 1u);
+  ExpectBinding(entries.at(0).at("bindings").at(0), "QORISampleAccess", kSampleIdentifier,
+                "SampleFrame", "QORBaseUnknown", 8, "interface", true);
 
   // Positions count the null entry in the middle of the table.
-  EXPECT_EQ(entries[1]["index"].Integer(), 3);
-  EXPECT_FALSE(entries[1]["returnsModule"].Bool());
-  EXPECT_EQ(entries[1]["bindings"].Size(), 0u);
+  EXPECT_EQ(entries.at(1).at("index").get<long long>(), 3);
+  EXPECT_FALSE(entries.at(1).at("returnsModule").get<bool>());
+  EXPECT_EQ(entries.at(1).at("bindings").size(), 0u);
 
-  EXPECT_EQ(entries[2]["index"].Integer(), 4);
-  EXPECT_TRUE(entries[2]["returnsModule"].Bool());
-  ASSERT_EQ(entries[2]["bindings"].Size(), 1u);
-  ExpectBinding(entries[2]["bindings"][0], "QORISampleRival", kSampleIdentifier, nullptr, nullptr,
-                1, "implementation", false);
+  EXPECT_EQ(entries.at(2).at("index").get<long long>(), 4);
+  EXPECT_TRUE(entries.at(2).at("returnsModule").get<bool>());
+  ASSERT_EQ(entries.at(2).at("bindings").size(), 1u);
+  ExpectBinding(entries.at(2).at("bindings").at(0), "QORISampleRival", kSampleIdentifier, nullptr,
+                nullptr, 1, "implementation", false);
 
-  const JsonValue& switches = sample["switches"];
-  EXPECT_EQ(switches.Keys(), kSwitchQueries);
-  EXPECT_EQ(switches["NoV4ContCreation"].Integer(), 1);
-  EXPECT_EQ(switches["IsNewDimActivated"].Integer(), 3);
-  EXPECT_EQ(switches["NoLdrLdcActivated"].Integer(), 0);
-  EXPECT_EQ(switches["Slope"].Integer(), 7);
-  EXPECT_TRUE(switches["Depth"].IsNull());
+  const JsonValue& switches = sample.at("switches");
+  EXPECT_EQ(Keys(switches), kSwitchQueries);
+  EXPECT_EQ(switches.at("NoV4ContCreation").get<long long>(), 1);
+  EXPECT_EQ(switches.at("IsNewDimActivated").get<long long>(), 3);
+  EXPECT_EQ(switches.at("NoLdrLdcActivated").get<long long>(), 0);
+  EXPECT_EQ(switches.at("Slope").get<long long>(), 7);
+  EXPECT_TRUE(switches.at("Depth").is_null());
 
-  ExpectBrenmodModule(report["modules"][1]);
+  ExpectBrenmodModule(report.at("modules").at(1));
 }
 
 TEST(InspectSampleTest, TextReportMarksWhatIsMissingOrRefused) {
@@ -244,14 +199,16 @@ TEST(InspectSearchTest, NamesResolveOnTheOptionThenTheVariableThenTheBuildFolder
        {"--module-path", kBuildLibraries, "InspectSample"},
        {{"QOR_MODULE_PATH", kFixtures}},
        3,
-       "module 'InspectSample' not found: no libInspectSample.so in " + kBuildLibraries},
+       "module 'InspectSample' not found: no libInspectSample.so or libInspectSample.so.<major> "
+       "in " +
+           kBuildLibraries},
       {"the build folder by default", {"Brenmod"}, {}, 0, kBrenmodFile},
       {"an empty variable is the default", {"Brenmod"}, {{"QOR_MODULE_PATH", ""}}, 0, kBrenmodFile},
       {"the default holds no fixture",
        {"InspectSample"},
        {},
        3,
-       "no libInspectSample.so in " + kBuildLibraries},
+       "no libInspectSample.so or libInspectSample.so.<major> in " + kBuildLibraries},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -260,7 +217,8 @@ TEST(InspectSearchTest, NamesResolveOnTheOptionThenTheVariableThenTheBuildFolder
     const ChildResult result = Inspect(arguments, c.environment);
     ASSERT_EQ(result.exitCode, c.exitCode) << result.err;
     if (c.exitCode == 0)
-      EXPECT_EQ(ParseJson(result.out)["modules"][0]["file"].String(), c.fileOrError);
+      EXPECT_EQ(ParseJson(result.out).at("modules").at(0).at("file").get<std::string>(),
+                c.fileOrError);
     else
       EXPECT_NE(result.err.find(c.fileOrError), std::string::npos) << result.err;
   }
@@ -275,9 +233,8 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
   const Case cases[] = {
       {{"NoSuchModule"},
        3,
-       "module 'NoSuchModule' not found: no libNoSuchModule.so in " + kBuildLibraries},
-      // Nothing is written for the modules that came before the failing one.
-      {{"Brenmod", "NoSuchModule"}, 3, "module 'NoSuchModule' not found"},
+       "module 'NoSuchModule' not found: no libNoSuchModule.so or libNoSuchModule.so.<major> in " +
+           kBuildLibraries},
       {{"--file", kFixtures + "/libAbsent.so"}, 3, "no file " + kFixtures + "/libAbsent.so"},
       // The loader's own message, which names the file.
       {{"--file", kFixtures + "/libNotALibrary.so"},
@@ -295,7 +252,9 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
        5,
        "ORVANTEC_VORTA_INTERNAL_WrongMarker answers 0, not 1"},
       {{"--frobnicate", "Brenmod"}, 2, "unknown option '--frobnicate'"},
-      {{"--json"}, 2, "no module given"},
+      {{"--compare", "baseline.json", "--demo"}, 2, "--compare compares registration tables"},
+      {{"--timeout", "0", "Brenmod"}, 2, "--timeout needs a number of seconds"},
+      {{"--inspect-child=3"}, 2, "--inspect-child inspects the one module of --file"},
       {{"--module-path"}, 2, "option --module-path needs a value"},
       {{"--file="}, 2, "option --file needs a file"},
       // A name cannot leave the search path.
@@ -336,9 +295,9 @@ TEST(InspectEnvironmentTest, DevelopmentStageIsOnOnlyForExactlyTRUE) {
     // Set after the clean start, which would otherwise remove it.
     EnvironmentChanges environment;
     environment.emplace("QORDevelopmentStage", value);
-    const JsonValue stage = InspectJson({"Brenmod"}, environment)["developmentStage"];
-    EXPECT_EQ(stage["on"].Bool(), on);
-    EXPECT_EQ(stage["source"].String(), "environment");
+    const JsonValue stage = InspectJson({"Brenmod"}, environment).at("developmentStage");
+    EXPECT_EQ(stage.at("on").get<bool>(), on);
+    EXPECT_EQ(stage.at("source").get<std::string>(), "environment");
   }
 }
 
@@ -354,8 +313,8 @@ TEST(InspectFileTest, FileNamesOfAnyBytesStayValidJsonAndOneLineErrors) {
   std::string expected = fs::absolute(copy).lexically_normal().string();
   expected.replace(expected.find('\xff'), 1, "\xef\xbf\xbd");  // U+FFFD
   const JsonValue report = InspectJson({"--file", copy.string()});
-  EXPECT_EQ(report["modules"][0]["file"].String(), expected);
-  EXPECT_EQ(report["modules"][0]["tables"][0]["entries"].Size(), 12u);
+  EXPECT_EQ(report.at("modules").at(0).at("file").get<std::string>(), expected);
+  EXPECT_EQ(report.at("modules").at(0).at("tables").at(0).at("entries").size(), 12u);
 
   const ChildResult missing = Inspect({"--file", (folder / "libAbsent.so").string()});
   EXPECT_EQ(missing.exitCode, 3);
@@ -370,14 +329,78 @@ TEST(InspectFileTest, AFileWithoutAFolderIsOpenedInTheCurrentOne) {
                 kTool, kFixtures},
                {{"QOR_MODULE_PATH", std::nullopt}});
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(ParseJson(result.out)["modules"][0]["file"].String(), kSampleFile);
+  EXPECT_EQ(ParseJson(result.out).at("modules").at(0).at("file").get<std::string>(), kSampleFile);
 }
 
-TEST(InspectUsageTest, HelpGoesToStandardOutput) {
+TEST(InspectUsageTest, HelpSaysThatInspectingRunsTheModulesCode) {
   const ChildResult result = Inspect({"--help"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out.rfind("usage: qor-inspect", 0), 0u) << result.out;
+  EXPECT_NE(result.out.find("Inspecting a module runs its code: its load code"), std::string::npos)
+      << result.out;
   EXPECT_EQ(result.err, "");
+}
+
+TEST(InspectUsageTest, VersionIsTheProjectsOnOneLine) {
+  const ChildResult result = Inspect({"--version"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "qor-inspect (Brenframe) " QOR_INSPECT_VERSION "\n");
+  EXPECT_EQ(result.err, "");
+}
+
+// A runtime install has only lib<Name>.so.<major>, the SONAME; a
+// development install also has lib<Name>.so, which comes first.
+TEST(InspectSearchTest, AModuleIsAlsoFoundByItsSoname) {
+  const fs::path folder = fs::path(testing::TempDir()) / "inspect-runtime-install";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const char* name : {"libBrenmod.so.1", "libBrenmod.so.3", "libBrenmod.so.1.0.0"})
+    fs::copy_file(BRENMOD_LIBRARY_PATH, folder / name);
+  const std::string path = folder.string();
+  EXPECT_EQ(InspectJson({"--module-path", path, "Brenmod"})
+                .at("modules")
+                .at(0)
+                .at("file")
+                .get<std::string>(),
+            path + "/libBrenmod.so.3");
+  fs::copy_file(BRENMOD_LIBRARY_PATH, folder / "libBrenmod.so");
+  EXPECT_EQ(InspectJson({"--module-path", path, "Brenmod"})
+                .at("modules")
+                .at(0)
+                .at("file")
+                .get<std::string>(),
+            path + "/libBrenmod.so");
+}
+
+// Without a module named, the tool lists those on the search path by what
+// their files export; it loads none, or the fixtures that abort, exit or
+// hang at load would end the listing.
+TEST(InspectSearchTest, WithoutAModuleTheModulesOnTheSearchPathAreListed) {
+  const JsonValue list = InspectJson({"--module-path", kFixtures});
+  EXPECT_EQ(Keys(list), (std::vector<std::string>{"document", "format", "searchPath", "modules"}));
+  EXPECT_EQ(list.at("document").get<std::string>(), "module-list");
+  EXPECT_EQ(list.at("searchPath"), JsonValue::array({kFixtures}));
+  std::vector<std::string> names;
+  for (const JsonValue& module : list.at("modules")) {
+    names.push_back(module.at("name").get<std::string>());
+    EXPECT_EQ(module.at("file").get<std::string>(), kFixtures + "/lib" + names.back() + ".so");
+  }
+  // Not DataMarker (an object), ForeignMarker (its marker is its
+  // dependency's), MarkerProvider (another's marker), NoMarker or
+  // NotALibrary.
+  for (const char* name :
+       {"Aborting", "Exiting", "FaultyLayoutServices", "Hanging", "InspectSample", "NoModuleObject",
+        "Raising", "Talkative", "WrongMarker"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  for (const char* name :
+       {"DataMarker", "ForeignMarker", "MarkerProvider", "NoMarker", "NotALibrary"})
+    EXPECT_EQ(std::find(names.begin(), names.end(), name), names.end()) << name;
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+
+  const ChildResult text = Inspect({});
+  EXPECT_EQ(text.exitCode, 0);
+  EXPECT_EQ(text.out, "modules on the search path (" + kBuildLibraries + "):\n    Brenmod  " +
+                          kBrenmodFile + "\n");
 }
 
 }  // namespace

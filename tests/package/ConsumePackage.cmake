@@ -99,6 +99,13 @@ if(NOT file STREQUAL "${prefix}/lib/libBrenmod.so" OR NOT entries EQUAL 12)
   message(FATAL_ERROR "the installed tool found ${file} with ${entries} entries")
 endif()
 
+# The manual page comes with the tool, made from its --help.
+if(MAN_PAGE)
+  file(READ ${prefix}/${MAN_PAGE} man)
+  expect_in("${man}" "qor-inspect \\- inspect the modules of the object-modeler platform")
+  expect_in("${man}" "Inspecting a module runs its code")
+endif()
+
 run(${prefix}/bin/qor-inspect --demo)
 expect_in("${OUTPUT}" "layout services of Brenmod: ${prefix}/lib/libBrenmod.so\n")
 

@@ -13,8 +13,20 @@ enum class ExitCode : int {
   ModuleNotFound = 3,      // no such file, or no such module on the search path
   NotLoadable = 4,         // the dynamic loader refused the file
   NotAModule = 5,          // loaded, but without the marker export answering 1
-  RegistrationFailed = 6,  // a registration entry raised an exception
+  RegistrationFailed = 6,  // an exception left the module's load code or a registration entry
   NoLayoutServices = 7,    // --demo on a module without the layout services
+  Signalled = 8,           // the module's code killed its inspection with a signal
+  ExitedItself = 9,        // the module's code ended its inspection's process
+  TimedOut = 10,           // the inspection ran past the time limit
+  NotSound = 11,           // --check: loaded, but not sound
+  Incompatible = 12,       // --compare: changed incompatibly from the baseline
+};
+
+// Why one module of a run could not be inspected; the run goes on with the
+// others.
+struct ModuleFailure {
+  ExitCode code;
+  std::string message;  // the line for standard error, without the program name
 };
 
 // Ends the run: `what()` is the one line for standard error, without the

@@ -1,6 +1,7 @@
 #ifndef InspectOptions_h
 #define InspectOptions_h
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,15 +26,27 @@ struct InspectOptions {
   bool json = false;                      // --json: one JSON document instead of text
   bool demo = false;                      // --demo: run the layout services on sample documents
   bool help = false;                      // --help: the usage text, nothing loaded
+  bool version = false;                   // --version: the tool's version, nothing loaded
+  bool check = false;                     // --check: the exit status says whether all are sound
+  std::optional<std::string> baseline;    // --compare: the report to compare the tables with
+  // --timeout: how long one module's inspection may take.
+  std::chrono::milliseconds timeLimit = std::chrono::seconds(10);
+  // The hidden --inspect-child=CHANNEL: this process is the child that
+  // inspects the one module of `modules` and writes its result to CHANNEL.
+  std::optional<std::string> childChannel;
 };
 
-// Reads the command line. Raises InspectFailure (BadUsage) on an unknown
-// option, a missing option value, an invalid module name, no module at all
-// (but with --demo, which then runs kDemoModule's) or, with --demo, more
-// than one.
+// Reads the command line; no module at all asks for the list of the
+// modules on the search path (but with --demo, which then runs
+// kDemoModule's). Raises InspectFailure (BadUsage) on an unknown option, a
+// missing option value, an invalid module name or, with --demo, more than
+// one module, or a time limit that is not a positive number of seconds.
 InspectOptions ParseOptions(int argc, const char* const* argv);
 
 // The text that --help prints.
 const char* UsageText();
+
+// The line that --version prints.
+std::string VersionText();
 
 #endif

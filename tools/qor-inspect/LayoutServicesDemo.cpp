@@ -2,6 +2,7 @@
 
 #include "InspectFailure.h"
 #include "ModuleInspection.h"
+#include "ModuleLibrary.h"
 #include "QOR2DLLoadServices.h"
 #include "QORBaseUnknown_var.h"
 #include "QORDocument.h"
@@ -20,14 +21,7 @@ using CompoundLookup = decltype(&QOR2DLLoadServices::Get2DLAppliContFromCompound
 using ContextLookup = decltype(&QOR2DLLoadServices::Get2DLContFromApplicativeContext);
 using LoadStateQuery = decltype(&QOR2DLLoadServices::Is2DLContLoaded);
 
-// The services' exported names, as the C++ ABI of this platform decorates
-// the declarations above. Should a declaration change, its name here stops
-// matching and the demo says that the module lacks the service.
-constexpr char kCompoundLookupSymbol[] =
-    "_ZN18QOR2DLLoadServices27Get2DLAppliContFromCompoundEP13QORIContainerPS1_";
-constexpr char kContextLookupSymbol[] =
-    "_ZN18QOR2DLLoadServices32Get2DLContFromApplicativeContextEP14QORBaseUnknownPP13QORIContainer";
-constexpr char kLoadStateSymbol[] = "_ZN18QOR2DLLoadServices15Is2DLContLoadedEP14QORBaseUnknown";
+constexpr char kServicesClass[] = "QOR2DLLoadServices";
 
 constexpr char kNullArgument[] = "nullptr";
 constexpr char kNotInScene[] = "(not in the scene)";
@@ -38,9 +32,14 @@ struct LayoutServices {
   LoadStateQuery loadState;
 };
 
+// Each service by the name that its declaration above gives it: should a
+// declaration change, the names stop matching and the demo says that the
+// module lacks the service.
 template <class Function>
-Function FindService(const LoadedModule& module, const char* symbol, const char* service) {
-  void* const address = OwnFunction(module.handle, symbol);
+Function FindService(const LoadedModule& module, const char* service,
+                     const std::vector<std::string>& parameters) {
+  void* const address =
+      OwnFunction(module.handle, StaticMemberSymbol(kServicesClass, service, parameters));
   if (!address)
     throw InspectFailure(ExitCode::NoLayoutServices, module.file +
                                                          " does not export the layout service "
@@ -50,10 +49,11 @@ Function FindService(const LoadedModule& module, const char* symbol, const char*
 }
 
 LayoutServices FindServices(const LoadedModule& module) {
-  return {
-      FindService<CompoundLookup>(module, kCompoundLookupSymbol, "Get2DLAppliContFromCompound"),
-      FindService<ContextLookup>(module, kContextLookupSymbol, "Get2DLContFromApplicativeContext"),
-      FindService<LoadStateQuery>(module, kLoadStateSymbol, "Is2DLContLoaded")};
+  return {FindService<CompoundLookup>(module, "Get2DLAppliContFromCompound",
+                                      {"QORIContainer*", "QORIContainer**"}),
+          FindService<ContextLookup>(module, "Get2DLContFromApplicativeContext",
+                                     {"QORBaseUnknown*", "QORIContainer**"}),
+          FindService<LoadStateQuery>(module, "Is2DLContLoaded", {"QORBaseUnknown*"})};
 }
 
 // A sample document whose components carry names for the report.

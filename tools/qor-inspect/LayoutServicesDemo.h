@@ -1,6 +1,7 @@
 #ifndef LayoutServicesDemo_h
 #define LayoutServicesDemo_h
 
+#include "ModuleInspection.h"
 #include "QORResult.h"
 
 #include <optional>
@@ -58,7 +59,9 @@ struct DemoScene {
 struct DemoReport {
   std::string module;  // the module's name, from its file name
   std::string file;    // absolute path of the file loaded
+  ModuleOutput output;
   std::vector<DemoScene> scenes;
+  bool checked = false;  // --check: the text shows the demo's soundness
 };
 
 // Loads `file` through the platform (see LoadModule), finds the three

@@ -2,14 +2,12 @@
 
 #include "GUID.h"
 #include "InspectFailure.h"
+#include "ModuleLibrary.h"
 #include "ModuleSearch.h"
 #include "QORDictionary.h"
 #include "QOREnvironment.h"
 #include "QORMetaClass.h"
 #include "QORModuleLoader.h"
-
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cstring>
 #include <filesystem>
@@ -18,7 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kMarkerPrefix[] = "ORVANTEC_VORTA_INTERNAL_";
 constexpr char kDevelopmentStageVariable[] = "QORDevelopmentStage";
 constexpr char kSwitchClass[] = "QORNewDimActivation";
 constexpr const char* kSwitchQueries[] = {"NoV4ContCreation", "IsNewDimActivated",
@@ -27,28 +24,8 @@ constexpr const char* kSwitchQueries[] = {"NoV4ContCreation", "IsNewDimActivated
 // A query without arguments that answers an int: the marker and the switches.
 using Query = int (*)();
 
-link_map* LinkMapOfHandle(void* handle) {
-  link_map* map = nullptr;
-  return dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 ? map : nullptr;
-}
-
-// The library that `address` lies in, or null.
-link_map* LinkMapOfAddress(const void* address) {
-  Dl_info info{};
-  link_map* map = nullptr;
-  if (!dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP)) return nullptr;
-  return map;
-}
-
 Query OwnQuery(void* handle, const std::string& symbol) {
   return reinterpret_cast<Query>(OwnFunction(handle, symbol));
-}
-
-// The exported name of a static member function without arguments, as the
-// C++ ABI of this platform decorates it.
-std::string StaticMemberSymbol(const std::string& className, const std::string& function) {
-  return "_ZN" + std::to_string(className.size()) + className + std::to_string(function.size()) +
-         function + "Ev";
 }
 
 std::optional<std::string> TextOf(const char* text) {
@@ -97,11 +74,9 @@ RegistrationTable ReadTable(const QORModuleRecord& record, const std::string& fi
 // The tables of the module objects that the library of `handle` built: a
 // library may bring others in with it, whose tables are theirs.
 std::vector<RegistrationTable> TablesOf(void* handle, const std::string& file) {
-  const link_map* library = LinkMapOfHandle(handle);
   std::vector<RegistrationTable> tables;
   for (const QORModuleRecord& record : QORModuleLoader::Modules())
-    if (record.first && LinkMapOfAddress(record.first) == library)
-      tables.push_back(ReadTable(record, file));
+    if (record.first && InLibrary(handle, record.first)) tables.push_back(ReadTable(record, file));
   return tables;
 }
 
@@ -122,11 +97,13 @@ void* LoadThroughPlatform(const std::string& file, const std::string& shownFile)
   try {
     handle = QORModuleLoader::Load(PathToOpen(file), loaderMessage);
   } catch (const std::exception& exception) {
-    throw InspectFailure(ExitCode::RegistrationFailed,
-                         "registration of " + shownFile + " failed: " + exception.what());
+    throw InspectFailure(
+        ExitCode::RegistrationFailed,
+        shownFile + " raised an exception while loaded and registered: " + exception.what());
   } catch (...) {
-    throw InspectFailure(ExitCode::RegistrationFailed,
-                         "registration of " + shownFile + " failed: an exception of unknown type");
+    throw InspectFailure(
+        ExitCode::RegistrationFailed,
+        shownFile + " raised an exception of unknown type while loaded and registered");
   }
   if (!handle) throw InspectFailure(ExitCode::NotLoadable, "not loadable: " + loaderMessage);
   return handle;
@@ -134,26 +111,10 @@ void* LoadThroughPlatform(const std::string& file, const std::string& shownFile)
 
 }  // namespace
 
-void* OwnFunction(void* handle, const std::string& symbol) {
-  void* address = dlsym(handle, symbol.c_str());
-  if (!address) return nullptr;
-  Dl_info info{};
-  void* symbolEntry = nullptr;
-  if (!dladdr1(address, &info, &symbolEntry, RTLD_DL_SYMENT) || !symbolEntry) return nullptr;
-  const auto* entry = static_cast<const ElfW(Sym)*>(symbolEntry);
-  if (ELF64_ST_TYPE(entry->st_info) != STT_FUNC) return nullptr;
-  if (LinkMapOfAddress(address) != LinkMapOfHandle(handle)) return nullptr;
-  return address;
-}
-
 LoadedModule LoadModule(const std::string& file) {
   LoadedModule module;
   module.name = ModuleNameOfFile(file);
   module.file = fs::absolute(file).lexically_normal().string();
-  std::error_code error;
-  if (!fs::exists(file, error))
-    throw InspectFailure(ExitCode::ModuleNotFound, "no file " + module.file);
-
   module.handle = LoadThroughPlatform(file, module.file);
 
   module.markerSymbol = kMarkerPrefix + module.name;

@@ -1,6 +1,8 @@
 #ifndef ModuleInspection_h
 #define ModuleInspection_h
 
+#include "InspectFailure.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,17 +35,49 @@ struct RegistrationTable {
 // The answer of one dimension switch query; empty when the module does not
 // offer the query.
 struct SwitchAnswer {
-  const char* query;
+  std::string query;
   std::optional<int> answer;
+};
+
+// How a module's registration tables differ from those of a report saved
+// earlier (--compare). Interfaces are matched by name.
+struct BaselineChange {
+  enum class Kind {
+    Added,    // an interface that the baseline does not have: allowed
+    Removed,  // an interface of the baseline that the module no longer registers
+    Moved,    // registered in another order than the baseline's
+    Changed,  // another identifier, framework, parent or kind
+  };
+  Kind kind;
+  std::string interface;
+  std::string detail;  // the whole change, for people
+};
+
+struct BaselineComparison {
+  std::string baseline;  // the file compared with
+  std::vector<BaselineChange> changes;
+  // Every change but an addition is incompatible.
+  bool Compatible() const;
+};
+
+// What a module wrote to its standard streams while it was inspected,
+// outside the layout service calls of --demo, which keep their own lines.
+struct ModuleOutput {
+  std::string standardOutput;
+  std::string standardError;
 };
 
 struct ModuleReport {
   std::string name;  // from the file name
-  std::string file;  // absolute path of the file loaded
+  std::string file;  // absolute path of the file loaded; empty when none was found
+  // Why the module could not be inspected; the fields below are then empty.
+  std::optional<ModuleFailure> failure;
+  ModuleOutput output;
   std::string markerSymbol;
   int markerAnswer = 0;
   std::vector<RegistrationTable> tables;
-  std::vector<SwitchAnswer> switches;  // every query, in a fixed order
+  std::vector<SwitchAnswer> switches;            // every query, in a fixed order
+  std::optional<BaselineComparison> comparison;  // with --compare
 };
 
 struct InspectionReport {
@@ -52,6 +86,7 @@ struct InspectionReport {
   // rule that a module applies at its first assertion report. The tool reads
   // it itself; no module exports the state it computes.
   bool developmentStage = false;
+  bool checked = false;  // --check: the text shows each module's soundness
 };
 
 // A module library that the platform has loaded and registered, its marker
@@ -67,13 +102,9 @@ struct LoadedModule {
 
 // Loads `file` through the platform's module loader, which also runs the
 // registration, and checks its marker. Raises InspectFailure:
-// ModuleNotFound, NotLoadable, NotAModule or RegistrationFailed.
+// NotLoadable, NotAModule or RegistrationFailed. The file has passed
+// CheckModuleFile before.
 LoadedModule LoadModule(const std::string& file);
-
-// The address of the function `symbol` that the library of `handle` itself
-// defines, or null: dlsym also searches the library's dependencies, and an
-// object that merely carries the name must not be called.
-void* OwnFunction(void* handle, const std::string& symbol);
 
 // Loads `file` (see LoadModule) and reads its tables and switches.
 ModuleReport InspectModule(const std::string& file);

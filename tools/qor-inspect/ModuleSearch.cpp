@@ -1,12 +1,12 @@
 #include "ModuleSearch.h"
 
 #include "InspectFailure.h"
+#include "ModuleImage.h"
+#include "ModuleLibrary.h"
 #include "QOREnvironment.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <filesystem>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -22,20 +22,6 @@ std::vector<std::string> SplitPathList(const std::string& list) {
     start = end + 1;
   }
   return directories;
-}
-
-// Asks the dynamic loader where it found the platform library that this
-// program runs on; taking the address of a platform symbol instead could
-// name this program, through a copy relocation or a PLT slot.
-std::string PlatformLibraryDirectory() {
-  void* platform = dlopen(QOR_PLATFORM_SONAME, RTLD_NOW | RTLD_NOLOAD);
-  if (!platform) return std::string();
-  link_map* map = nullptr;
-  std::string directory;
-  if (dlinfo(platform, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name)
-    directory = fs::path(map->l_name).parent_path().lexically_normal().string();
-  dlclose(platform);
-  return directory;
 }
 
 std::string JoinForMessage(const std::vector<std::string>& directories) {
@@ -65,19 +51,72 @@ std::vector<std::string> ModuleSearchPath(const std::optional<std::string>& opti
   return {platformDirectory};
 }
 
-std::string FindModule(const std::string& name, const std::vector<std::string>& directories) {
-  const std::string fileName = "lib" + name + ".so";
-  for (const std::string& directory : directories) {
-    const fs::path candidate = fs::path(directory) / fileName;
-    std::error_code error;
-    if (fs::is_regular_file(candidate, error)) return candidate.string();
-  }
-  throw InspectFailure(ExitCode::ModuleNotFound, "module '" + name + "' not found: no " + fileName +
-                                                     " in " + JoinForMessage(directories));
+namespace {
+
+// The major of `fileName` when it is lib<name>.so.<major>.
+std::optional<unsigned long> SonameMajor(const std::string& fileName, const std::string& name) {
+  const std::string prefix = "lib" + name + ".so.";
+  if (fileName.compare(0, prefix.size(), prefix) != 0 || fileName.size() == prefix.size())
+    return std::nullopt;
+  const std::string major = fileName.substr(prefix.size());
+  if (major.find_first_not_of("0123456789") != std::string::npos || major.size() > 9)
+    return std::nullopt;
+  return std::stoul(major);
 }
 
-std::string PathToOpen(const std::string& path) {
-  return path.find('/') == std::string::npos ? "./" + path : path;
+bool IsRegularFile(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+std::optional<std::string> FindIn(const std::string& directory, const std::string& name) {
+  const fs::path development = fs::path(directory) / ("lib" + name + ".so");
+  if (IsRegularFile(development)) return development.string();
+  std::optional<std::pair<unsigned long, fs::path>> best;
+  std::error_code error;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    const std::optional<unsigned long> major = SonameMajor(it->path().filename().string(), name);
+    if (major && IsRegularFile(it->path()) && (!best || *major > best->first))
+      best = std::make_pair(*major, it->path());
+  }
+  if (best) return best->second.string();
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string FindModule(const std::string& name, const std::vector<std::string>& directories) {
+  for (const std::string& directory : directories)
+    if (std::optional<std::string> file = FindIn(directory, name)) return *file;
+  throw InspectFailure(ExitCode::ModuleNotFound, "module '" + name + "' not found: no lib" + name +
+                                                     ".so or lib" + name + ".so.<major> in " +
+                                                     JoinForMessage(directories));
+}
+
+std::vector<ModuleOnPath> ModulesOnPath(const std::vector<std::string>& directories) {
+  std::set<std::string> names;
+  for (const std::string& directory : directories) {
+    std::error_code error;
+    for (fs::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+      const std::string fileName = it->path().filename().string();
+      const std::string name = ModuleNameOfFile(fileName);
+      if (fileName.compare(0, 3, "lib") == 0 && !name.empty() && IsValidModuleName(name) &&
+          (fileName == "lib" + name + ".so" || SonameMajor(fileName, name)))
+        names.insert(name);
+    }
+  }
+  std::vector<ModuleOnPath> modules;
+  for (const std::string& name : names) {
+    const std::string file = FindModule(name, directories);
+    try {
+      if (ExportsFunction(ReadModuleFile(file), kMarkerPrefix + name))
+        modules.push_back({name, fs::absolute(file).lexically_normal().string()});
+    } catch (const InspectFailure&) {
+      // Unreadable: not listed, as it could not be inspected either.
+    }
+  }
+  return modules;
 }
 
 std::string ModuleNameOfFile(const std::string& path) {

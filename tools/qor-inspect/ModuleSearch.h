@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// What a module's marker export is named: the prefix, then the module's name.
+inline constexpr char kMarkerPrefix[] = "ORVANTEC_VORTA_INTERNAL_";
+
 // Environment variable that gives the search path when no option does.
 inline constexpr char kModulePathVariable[] = "QOR_MODULE_PATH";
 
@@ -19,13 +22,29 @@ bool IsValidModuleName(const std::string& name);
 // skipped rather than read as the current directory.
 std::vector<std::string> ModuleSearchPath(const std::optional<std::string>& option);
 
-// The file lib<name>.so in the first directory that holds it. Raises
-// InspectFailure (ModuleNotFound), naming the directories, when none does.
+// The module's file in the first directory that holds one: lib<name>.so, as
+// a development install has it, or else lib<name>.so.<major>, its SONAME,
+// as a runtime install has it (the highest major when there are several).
+// Raises InspectFailure (ModuleNotFound), naming the directories, when none
+// does.
 std::string FindModule(const std::string& name, const std::vector<std::string>& directories);
 
-// What the dynamic loader must be given to open the file `path` itself: a
-// path without '/' would otherwise send it searching its own directories.
-std::string PathToOpen(const std::string& path);
+// A module found on the search path.
+struct ModuleOnPath {
+  std::string name;
+  std::string file;  // as FindModule finds it
+};
+
+// The modules that the search path holds, by name, each where FindModule
+// finds it: the libraries named as FindModule looks for them that export
+// their marker function, as their files say; none is loaded.
+std::vector<ModuleOnPath> ModulesOnPath(const std::vector<std::string>& directories);
+
+// What the tool reports when no module is named.
+struct ModuleList {
+  std::vector<std::string> searchPath;
+  std::vector<ModuleOnPath> modules;  // by name
+};
 
 // The module's name, from its file name without the "lib" prefix and the
 // ".so" suffixes: "/x/libBrenmod.so.1.0.0" gives "Brenmod".

@@ -3,6 +3,7 @@
 
 #include "LayoutServicesDemo.h"
 #include "ModuleInspection.h"
+#include "ModuleSearch.h"
 
 #include <string>
 
@@ -22,5 +23,11 @@ std::string RenderText(const DemoReport& report);
 
 // The demo as one JSON document, on the same terms as the report's.
 std::string RenderJson(const DemoReport& report);
+
+// The modules on the search path: the path, then a name and a file a line.
+std::string RenderText(const ModuleList& list);
+
+// The same as one JSON document.
+std::string RenderJson(const ModuleList& list);
 
 #endif

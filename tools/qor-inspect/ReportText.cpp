@@ -1,12 +1,54 @@
 #include "ReportOutput.h"
 
+#include "ModuleCheck.h"
+
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 
 namespace {
 
 using Row = std::vector<std::string>;
 
 constexpr char kIndent[] = "    ";
+
+// Text that came from outside the tool (a file name, a module's names and
+// output) as it may go to a terminal: control characters and the backslash
+// written as C escapes, so that none moves the cursor or starts an escape
+// sequence.
+std::string Printable(const std::string& text) {
+  std::string printable;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      printable += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      printable += escape;
+    } else {
+      printable += c;
+    }
+  }
+  return printable;
+}
+
+// What a module wrote to its streams, each under a heading of its own and
+// each line behind a bar, apart from the report.
+void AppendOutput(std::string& out, const ModuleOutput& output, const char* indent) {
+  const std::pair<const char*, const std::string*> streams[] = {
+      {"standard output", &output.standardOutput}, {"standard error", &output.standardError}};
+  for (const auto& [stream, text] : streams) {
+    if (text->empty()) continue;
+    out += std::string(indent) + "the module wrote to " + stream + ":\n";
+    for (std::size_t start = 0; start < text->size();) {
+      std::size_t end = text->find('\n', start);
+      if (end == std::string::npos) end = text->size();
+      out += std::string(indent) + "| " + Printable(text->substr(start, end - start)) + "\n";
+      start = end + 1;
+    }
+  }
+}
 
 // Columns left-aligned, two blanks apart; no blank at the end of a line.
 void AppendColumns(std::string& out, const std::vector<Row>& rows) {
@@ -27,13 +69,13 @@ void AppendColumns(std::string& out, const std::vector<Row>& rows) {
   }
 }
 
-std::string OrDash(const std::optional<std::string>& text) { return text ? *text : "-"; }
+std::string OrDash(const std::optional<std::string>& text) { return text ? Printable(*text) : "-"; }
 
 Row BindingColumns(std::string index, const InterfaceBinding& binding) {
   const std::string kind =
       binding.kind ? std::to_string(*binding.kind) + " (" + KindName(*binding.kind) + ")" : "-";
   return {std::move(index),
-          binding.name ? *binding.name : "(no metaclass)",
+          binding.name ? Printable(*binding.name) : "(no metaclass)",
           binding.identifier,
           OrDash(binding.framework),
           OrDash(binding.parent),
@@ -73,11 +115,34 @@ void AppendSwitches(std::string& out, const std::vector<SwitchAnswer>& switches)
   AppendColumns(out, rows);
 }
 
-void AppendModule(std::string& out, const ModuleReport& module) {
-  out += module.name + "\n";
-  out += "  file:   " + module.file + "\n";
-  out +=
-      "  marker: " + module.markerSymbol + " answers " + std::to_string(module.markerAnswer) + "\n";
+void AppendSoundness(std::string& out, const std::vector<std::string>& problems,
+                     const char* indent) {
+  out += std::string(indent) + "check: " +
+         (problems.empty() ? std::string("sound")
+                           : "not sound: " + Printable(JoinProblems(problems))) +
+         "\n";
+}
+
+void AppendComparison(std::string& out, const BaselineComparison& comparison) {
+  out += "  compared with " + Printable(comparison.baseline) + ": " +
+         (comparison.Compatible() ? "compatible" : "incompatible") +
+         (comparison.changes.empty() ? ", no change" : "") + "\n";
+  for (const BaselineChange& change : comparison.changes)
+    out += std::string(kIndent) +
+           (change.kind == BaselineChange::Kind::Added ? "allowed: " : "incompatible: ") +
+           Printable(change.detail) + "\n";
+}
+
+void AppendModule(std::string& out, const ModuleReport& module, bool checked) {
+  out += Printable(module.name) + "\n";
+  out += "  file:   " + (module.file.empty() ? std::string("-") : Printable(module.file)) + "\n";
+  if (module.failure) {
+    out += "  not inspected: " + Printable(module.failure->message) + "\n";
+    AppendOutput(out, module.output, "  ");
+    return;
+  }
+  out += "  marker: " + Printable(module.markerSymbol) + " answers " +
+         std::to_string(module.markerAnswer) + "\n";
   if (module.tables.empty())
     out += "  registration table: none, the library builds no module object\n";
   for (std::size_t at = 0; at < module.tables.size(); ++at) {
@@ -88,6 +153,9 @@ void AppendModule(std::string& out, const ModuleReport& module) {
     AppendTable(out, module.tables[at], title);
   }
   AppendSwitches(out, module.switches);
+  if (checked) AppendSoundness(out, SoundnessProblems(module), "  ");
+  if (module.comparison) AppendComparison(out, *module.comparison);
+  AppendOutput(out, module.output, "  ");
 }
 
 std::string OutText(const DemoOut& out) {
@@ -105,10 +173,10 @@ std::string OutText(const DemoOut& out) {
 void AppendCall(std::string& out, const DemoCall& call) {
   std::string line = "  " + CallText(call);
   if (call.raised)
-    line += " raised " + call.raised->type + " (" + call.raised->what + ")";
+    line += " raised " + call.raised->type + " (" + Printable(call.raised->what) + ")";
   else
     line += " -> " + ResultName(*call.result);
-  if (call.out) line += ", out: " + OutText(*call.out);
+  if (call.out) line += ", out: " + Printable(OutText(*call.out));
   for (std::size_t at = 0; at < call.unbalanced.size(); ++at) {
     const ReferenceChange& change = call.unbalanced[at];
     line += at == 0 ? "; references changed: " : ", ";
@@ -116,13 +184,15 @@ void AppendCall(std::string& out, const DemoCall& call) {
             std::to_string(change.after);
   }
   out += line + '\n';
-  for (const std::string& written : call.report) out += std::string(kIndent) + written + '\n';
+  for (const std::string& written : call.report)
+    out += std::string(kIndent) + Printable(written) + '\n';
 }
 
 }  // namespace
 
 std::string RenderText(const DemoReport& report) {
-  std::string out = "layout services of " + report.module + ": " + report.file + "\n";
+  std::string out =
+      "layout services of " + Printable(report.module) + ": " + Printable(report.file) + "\n";
   out +=
       "each scene is a sample document; under a call, indented, what it wrote to standard "
       "output\n";
@@ -130,17 +200,38 @@ std::string RenderText(const DemoReport& report) {
     out += "\n" + scene.name + ": " + scene.description + "\n";
     for (const DemoCall& call : scene.calls) AppendCall(out, call);
   }
+  if (report.checked) {
+    out += "\n";
+    AppendSoundness(out, SoundnessProblems(report), "");
+  }
+  if (!report.output.standardOutput.empty() || !report.output.standardError.empty()) out += "\n";
+  AppendOutput(out, report.output, "");
   return out;
 }
 
 std::string RenderText(const InspectionReport& report) {
   std::string out;
   for (const ModuleReport& module : report.modules) {
-    AppendModule(out, module);
+    AppendModule(out, module, report.checked);
     out += '\n';
   }
   out += std::string("development stage: ") + (report.developmentStage ? "on" : "off") +
          " (QORDevelopmentStage " + (report.developmentStage ? "is" : "is not") +
          " \"TRUE\" in this environment, as read by qor-inspect)\n";
+  return out;
+}
+
+std::string RenderText(const ModuleList& list) {
+  std::string path;
+  for (const std::string& directory : list.searchPath)
+    path += (path.empty() ? "" : ":") + Printable(directory);
+  std::string out =
+      (list.modules.empty() ? "no modules on the search path " : "modules on the search path ") +
+      std::string("(") + (path.empty() ? "no directory" : path) + ")" +
+      (list.modules.empty() ? "\n" : ":\n");
+  std::vector<Row> rows;
+  for (const ModuleOnPath& module : list.modules)
+    rows.push_back({Printable(module.name), Printable(module.file)});
+  AppendColumns(out, rows);
   return out;
 }

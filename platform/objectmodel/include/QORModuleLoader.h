@@ -35,7 +35,9 @@ public:
   // Loads the shared library at `path` (the loader's own search applies to a
   // bare file name), then runs the registration of every module loaded so
   // far. Libraries stay mapped after Unload, since the dictionary keeps
-  // pointers into them. Null, with the loader's message in `error`, on failure.
+  // pointers into them. Null, with the loader's message in `error`, on failure;
+  // also when the library built a module object over a table range that is
+  // null, reversed or not inside one loaded library, which is never walked.
   static void* Load(const std::string& path, std::string& error);
 
   // Calls, in table order, every non-null entry of every module whose table

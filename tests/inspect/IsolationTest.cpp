@@ -1,0 +1,192 @@
+// qor-inspect against modules that misbehave: each is inspected in a child
+// process of the tool, so that the run ends with the module's own exit code
+// and one line on standard error, and the other modules of the same run are
+// still reported, in a document that stays valid.
+
+#include "InspectRun.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFixtures = FIXTURE_MODULE_DIR;
+
+std::string Fixture(const std::string& name) { return kFixtures + "/lib" + name + ".so"; }
+
+// A folder of the test's own for files that the build does not make.
+fs::path Scratch() {
+  const fs::path folder = fs::path(testing::TempDir()) / "inspect-isolation";
+  fs::create_directories(folder);
+  return folder;
+}
+
+// The first `size` bytes of the built Brenmod, as a copy cut short in
+// transfer would hold.
+std::string TruncatedBrenmod(std::size_t size) {
+  std::ifstream in(BRENMOD_LIBRARY_PATH, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bytes.resize(std::min(size, bytes.size()));
+  const fs::path file = Scratch() / ("libBrenmod-" + std::to_string(size) + ".so");
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  return file.string();
+}
+
+std::string Fifo() {
+  const fs::path file = Scratch() / "libFifo.so";
+  fs::remove(file);
+  if (mkfifo(file.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+  return file.string();
+}
+
+struct BadModuleCase {
+  const char* what;
+  std::vector<std::string> arguments;  // how the command line names it
+  int exitCode;
+  std::string message;  // a part of the line on standard error
+};
+
+TEST(InspectIsolationTest, EachBadModuleHasItsExitCodeItsLineAndTheOthersAreReported) {
+  const std::string cut = TruncatedBrenmod(20000);
+  const std::string headerOnly = TruncatedBrenmod(40);
+  const std::string fifo = Fifo();
+  const BadModuleCase cases[] = {
+      {"aborting at load",
+       {"--file", Fixture("Aborting")},
+       8,
+       Fixture("Aborting") + ": the inspection was killed by signal SIGABRT (Aborted)"},
+      {"raising from a static initialiser",
+       {"--file", Fixture("Raising")},
+       8,
+       Fixture("Raising") + ": the inspection was killed by signal SIGABRT"},
+      {"raising from its registration entry",
+       {"--file", Fixture("RaisingRegistration")},
+       6,
+       Fixture("RaisingRegistration") +
+           " raised an exception while loaded and registered: raised while registering"},
+      {"exiting at load",
+       {"--file", Fixture("Exiting")},
+       9,
+       Fixture("Exiting") + ": the module ended the inspection with exit status 3"},
+      {"hanging in its marker",
+       {"--file", Fixture("Hanging")},
+       10,
+       Fixture("Hanging") + ": the inspection ran past the time limit of 3 s and was stopped"},
+      {"truncated",
+       {"--file", cut},
+       4,
+       cut + " is 20000 bytes long, shorter than its loadable segment"},
+      {"cut inside its header",
+       {"--file", headerOnly},
+       4,
+       "ends inside its ELF header; not loaded"},
+      {"a FIFO", {"--file", fifo}, 4, fifo + " is not a regular file"},
+      {"a folder", {"--file", kFixtures}, 4, kFixtures + " is not a regular file"},
+      // Refused by the platform's loader, which would otherwise walk them.
+      {"a null table range",
+       {"--file", NULL_TABLE_MODULE},
+       4,
+       "module object refused: its table range is null"},
+      {"a reversed table range",
+       {"--file", REVERSED_TABLE_MODULE},
+       4,
+       "module object refused: its table range is reversed"},
+      {"a table range beyond the library",
+       {"--file", ABSURD_TABLE_MODULE},
+       4,
+       "module object refused: its table range is absurd"},
+      {"marker found only in a library it links",
+       {"--file", Fixture("ForeignMarker")},
+       5,
+       "exports no function ORVANTEC_VORTA_INTERNAL_ForeignMarker"},
+      {"not on the search path", {"NoSuchModule"}, 3, "module 'NoSuchModule' not found"},
+  };
+  for (const BadModuleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> arguments{"--json", "--timeout", "3"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    arguments.push_back("Brenmod");
+    const ChildResult result = Inspect(arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
+    EXPECT_EQ(result.err.rfind("qor-inspect: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+
+    const JsonValue report = ParseJson(result.out);
+    ASSERT_EQ(report.at("modules").size(), 2u);
+    const JsonValue& failed = report.at("modules").at(0);
+    EXPECT_EQ(Keys(failed), kModuleKeys);
+    EXPECT_EQ(failed.at("failure").at("exitCode").get<int>(), c.exitCode);
+    EXPECT_NE(failed.at("failure").at("message").get<std::string>().find(c.message),
+              std::string::npos);
+    EXPECT_TRUE(failed.at("marker").is_null());
+    ExpectBrenmodModule(report.at("modules").at(1));
+  }
+}
+
+TEST(InspectIsolationTest, ARunOfOnlyBadModulesWritesNoReport) {
+  const ChildResult result =
+      Inspect({"--json", "--file", Fixture("Exiting"), "--file", Fixture("Aborting")});
+  EXPECT_EQ(result.exitCode, 9);  // the first failure's
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(Lines(result.err).size(), 2u) << result.err;
+}
+
+// What a module writes, at load or in its marker, with C stdio never
+// flushed or straight to a descriptor, lands in its own field, never in
+// the document.
+TEST(InspectIsolationTest, WhatAModuleWritesIsShownApartFromTheReport) {
+  const std::string expectedOut = "hello from the module's load\n{\"not\": \"the report\"}";
+  const std::string expectedErr = "a warning at load\n\x1b[31mraw\n";
+  const JsonValue report = InspectJson({"--file", Fixture("Talkative"), "Brenmod"});
+  const JsonValue& talkative = report.at("modules").at(0);
+  EXPECT_EQ(talkative.at("output").at("standardOutput").get<std::string>(), expectedOut);
+  EXPECT_EQ(talkative.at("output").at("standardError").get<std::string>(), expectedErr);
+  ExpectBrenmodModule(report.at("modules").at(1));
+  EXPECT_EQ(report.at("modules").at(1).at("output").at("standardOutput").get<std::string>(), "");
+
+  const ChildResult text = Inspect({"--file", Fixture("Talkative")});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_EQ(text.err, "");
+  const std::string block =
+      "  the module wrote to standard output:\n"
+      "  | hello from the module's load\n"
+      "  | {\"not\": \"the report\"}\n"
+      "  the module wrote to standard error:\n"
+      "  | a warning at load\n"
+      "  | \\x1b[31mraw\n";
+  EXPECT_NE(text.out.find(block), std::string::npos) << text.out;
+}
+
+// A module cannot block on a full pipe, nor fill the tool's memory.
+TEST(InspectIsolationTest, WhatAModuleWritesIsKeptUpToOneMebibyteAStream) {
+  const JsonValue report = InspectJson({"--file", Fixture("Flooding")});
+  const std::string kept =
+      report.at("modules").at(0).at("output").at("standardOutput").get<std::string>();
+  EXPECT_EQ(kept.size(), std::size_t{1} << 20);
+  EXPECT_EQ(kept.substr(0, 25), "flood of lines from a mod");
+}
+
+// A file name that holds control characters cannot move the cursor of the
+// terminal that shows the report.
+TEST(InspectIsolationTest, TextEscapesControlCharactersInNames) {
+  const fs::path folder = Scratch() / "esc\x1b[2Jape\\d";
+  fs::create_directories(folder);
+  const fs::path copy = folder / "libBrenmod.so";
+  fs::copy_file(BRENMOD_LIBRARY_PATH, copy, fs::copy_options::overwrite_existing);
+  const ChildResult result = Inspect({"--file", copy.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
+  EXPECT_NE(result.out.find("esc\\x1b[2Jape\\\\d/libBrenmod.so"), std::string::npos) << result.out;
+}
+
+}  // namespace
