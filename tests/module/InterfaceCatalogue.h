@@ -30,10 +30,10 @@ struct InterfaceEntry {
   QORMetaClass* (*metaObject)();
 };
 
-#define INTERFACE_ENTRY(Interface, position)                                                 \
-  InterfaceEntry {                                                                           \
-    kInterfaceTable[position].name, kInterfaceTable[position].identifier, &IID_##Interface,  \
-        &Interface::ClassId, &Interface::ClassName, &Interface::MetaObject                   \
+#define INTERFACE_ENTRY(Interface, position)                                                \
+  InterfaceEntry {                                                                          \
+    kInterfaceTable[position].name, kInterfaceTable[position].identifier, &IID_##Interface, \
+        &Interface::ClassId, &Interface::ClassName, &Interface::MetaObject                  \
   }
 
 inline const std::array<InterfaceEntry, 12>& Catalogue() {

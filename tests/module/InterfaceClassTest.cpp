@@ -158,8 +158,7 @@ TEST(InterfaceClassTest, HandleCastsGiveOneReferenceOrNull) {
   ExpectHandleCast<QORI2DLProfileSetProperties_var, ProfileSetProperties, ProfileGetProperties>();
   ExpectHandleCast<QORIDftFrameMiniBoxController_var, FrameMiniBoxController,
                    FrameMiniBoxProvider>();
-  ExpectHandleCast<QORIDftFrameMiniBoxProvider_var, FrameMiniBoxProvider,
-                   FrameMiniBoxController>();
+  ExpectHandleCast<QORIDftFrameMiniBoxProvider_var, FrameMiniBoxProvider, FrameMiniBoxController>();
   ExpectHandleCast<QORIDrwPrintable_var, Printable, UndoRedoComponent>();
   ExpectHandleCast<QORISpecMemento_var, SpecMemento, DittoVisu>();
 }

@@ -125,9 +125,9 @@ TEST(LibraryImageTest, ExportsThePublicSurfaceAndNothingElse) {
     expect("typeinfo for " + name, true);
   }
   for (const char* member :
-       {"QORNewDimActivation()", "~QORNewDimActivation()",
-        "operator=(QORNewDimActivation const&)", "NoV4ContCreation()", "IsNewDimActivated()",
-        "NoLdrLdcActivated()", "Slope()", "Depth()", "ActivateNewDim()", "DeactivatedNewDim()"})
+       {"QORNewDimActivation()", "~QORNewDimActivation()", "operator=(QORNewDimActivation const&)",
+        "NoV4ContCreation()", "IsNewDimActivated()", "NoLdrLdcActivated()", "Slope()", "Depth()",
+        "ActivateNewDim()", "DeactivatedNewDim()"})
     expect(std::string("QORNewDimActivation::") + member, true);
   for (const char* member : {"Get2DLAppliContFromCompound(QORIContainer*, QORIContainer**)",
                              "Get2DLContFromApplicativeContext(QORBaseUnknown*, QORIContainer**)",

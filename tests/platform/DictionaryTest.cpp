@@ -79,8 +79,8 @@ TEST(DictionaryTest, ReadersRacingWritersFindNothingOrWhatWasEntered) {
   static QORMetaClass reboundB(&IID_First, "DictionaryRaceRebound", nullptr, nullptr,
                                QORTypeOfClassInterface);
   auto enterRebound = [](QORMetaClass* metaClass) {
-    return AddDictionary(&IID_First, &CLSID_QORMetaClass, "DictionaryRaceRebound", "MetaObject", nullptr,
-                  metaClass, nullptr, nullptr, 1, 0, 2, nullptr);
+    return AddDictionary(&IID_First, &CLSID_QORMetaClass, "DictionaryRaceRebound", "MetaObject",
+                         nullptr, metaClass, nullptr, nullptr, 1, 0, 2, nullptr);
   };
   enterRebound(&reboundA);
 

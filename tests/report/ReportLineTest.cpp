@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <new>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 using Brenmod::ReportAssertionFailure;
@@ -55,8 +55,8 @@ TEST(ReportLineTest, FormatsEachFieldByItsRule) {
        ">> ASSERTION FAILED ON POINTER : NULL handler [File: :  92].<<\n"},
       {"null message", "K", "f", 7, nullptr, ">> ASSERTION FAILED K:  [File: f:   7].<<\n"},
       {"cuts", kind40.c_str(), path200.c_str(), 1, message50.c_str(),
-       ">> ASSERTION FAILED " + Repeat('k', 32) + ": " + Repeat('m', 40) + " [File: " +
-           Repeat('p', 128) + ":   1].<<\n"},
+       ">> ASSERTION FAILED " + Repeat('k', 32) + ": " + Repeat('m', 40) +
+           " [File: " + Repeat('p', 128) + ":   1].<<\n"},
       {"five digits", "K", "f", 12345, "m", ">> ASSERTION FAILED K: m [File: f:12345].<<\n"},
       {"most negative", "K", "f", INT_MIN, "m",
        ">> ASSERTION FAILED K: m [File: f:-2147483648].<<\n"},
@@ -75,9 +75,8 @@ TEST(ReportLineTest, FormatsEachFieldByItsRule) {
 
 TEST(ReportLineTest, TheLongestLineFitsWhole) {
   const std::string kind = Repeat('k', 99), message = Repeat('m', 99), path = Repeat('p', 999);
-  const std::string line = CaptureStandardOutput([&] {
-    ReportAssertionFailure(kind.c_str(), path.c_str(), INT_MIN, message.c_str());
-  });
+  const std::string line = CaptureStandardOutput(
+      [&] { ReportAssertionFailure(kind.c_str(), path.c_str(), INT_MIN, message.c_str()); });
   EXPECT_EQ(line.size(), 247u);
   EXPECT_EQ(line.substr(line.size() - 17), ":-2147483648].<<\n");
 }
@@ -114,9 +113,8 @@ TEST(ReportLineTest, AReportAllocatesNothing) {
 
 TEST(ReportLineTest, TheFlagIsComputedOnceBeforeFormatting) {
   QORTesting::InjectFault(QORTesting::Operation::GetEnv, 1);
-  const std::string failed = CaptureStandardOutput([] {
-    EXPECT_THROW(ReportAssertionFailure("K", "f", 1, "m"), QORTesting::InjectedFault);
-  });
+  const std::string failed = CaptureStandardOutput(
+      [] { EXPECT_THROW(ReportAssertionFailure("K", "f", 1, "m"), QORTesting::InjectedFault); });
   EXPECT_EQ(failed, "");  // nothing written before the flag is known
   EXPECT_EQ(QORTesting::CallCount(QORTesting::Operation::GetEnv), 1);
 
@@ -124,8 +122,9 @@ TEST(ReportLineTest, TheFlagIsComputedOnceBeforeFormatting) {
     ReportAssertionFailure("K", "f", 2, "m");
     ReportAssertionFailure("K", "f", 3, "m");
   });
-  EXPECT_EQ(next, ">> ASSERTION FAILED K: m [File: f:   2].<<\n"
-                  ">> ASSERTION FAILED K: m [File: f:   3].<<\n");
+  EXPECT_EQ(next,
+            ">> ASSERTION FAILED K: m [File: f:   2].<<\n"
+            ">> ASSERTION FAILED K: m [File: f:   3].<<\n");
   const auto reads = QORTesting::EventsOf(QORTesting::Operation::GetEnv);
   ASSERT_EQ(reads.size(), 2u);
   EXPECT_EQ(reads[1].detail, "QORDevelopmentStage");

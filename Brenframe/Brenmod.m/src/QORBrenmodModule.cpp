@@ -23,9 +23,9 @@ alignas(QOROMModule) unsigned char moduleStorage[sizeof(QOROMModule)];
 
 // The descriptor is a temporary that lives for this one expression. The
 // priority makes this the module's first initialiser (QORLoadOrder.h).
-[[maybe_unused]] const Brenmod::QORLoadTimeValue<bool> moduleConstructed QOR_LOAD_ORDER(
-    QOR_LOAD_ORDER_MODULE) = {
-    (new (moduleStorage) QOROMModule(QOROMModuleInfo{kFirstEntry, kLastEntry}), true)};
+[[maybe_unused]] const Brenmod::QORLoadTimeValue<bool> moduleConstructed
+    QOR_LOAD_ORDER(QOR_LOAD_ORDER_MODULE) = {
+        (new (moduleStorage) QOROMModule(QOROMModuleInfo{kFirstEntry, kLastEntry}), true)};
 
 }  // namespace
 

@@ -42,8 +42,8 @@ constexpr GUID QORMakeGUID(const char (&text)[QORGUIDTextLength + 1]) {
     for (int i = 0; i < count; ++i) value = value << 4 | digit(at + i);
     return value;
   };
-  GUID id{hex(0, 8), static_cast<std::uint16_t>(hex(9, 4)), static_cast<std::uint16_t>(hex(14, 4)),
-          {}};
+  GUID id{
+      hex(0, 8), static_cast<std::uint16_t>(hex(9, 4)), static_cast<std::uint16_t>(hex(14, 4)), {}};
   constexpr int kByteAt[8] = {19, 21, 24, 26, 28, 30, 32, 34};
   for (int i = 0; i < 8; ++i) id.Data4[i] = static_cast<std::uint8_t>(hex(kByteAt[i], 2));
   return id;
@@ -70,49 +70,48 @@ QOROMModule* QORRegisterInterface(const GUID& iid, QORMetaClass* metaClass);
 
 }  // namespace Brenmod
 
-#define QOR_DEFINE_SPECIAL_MEMBERS(Interface)                                                  \
-  Interface::Interface() : QORBaseUnknown() {}                                                 \
-  Interface::Interface(const Interface& other) : QORBaseUnknown(other) {}                      \
-  Interface::Interface(Interface&& other) : QORBaseUnknown(other) {}                           \
-  Interface::~Interface() {}                                                                   \
-  Interface& Interface::operator=(const Interface& other) {                                    \
-    QORBaseUnknown::operator=(other);                                                          \
-    return *this;                                                                              \
-  }                                                                                            \
-  Interface& Interface::operator=(Interface&& other) {                                         \
-    QORBaseUnknown::operator=(other);                                                          \
-    return *this;                                                                              \
+#define QOR_DEFINE_SPECIAL_MEMBERS(Interface)                             \
+  Interface::Interface() : QORBaseUnknown() {}                            \
+  Interface::Interface(const Interface& other) : QORBaseUnknown(other) {} \
+  Interface::Interface(Interface&& other) : QORBaseUnknown(other) {}      \
+  Interface::~Interface() {}                                              \
+  Interface& Interface::operator=(const Interface& other) {               \
+    QORBaseUnknown::operator=(other);                                     \
+    return *this;                                                         \
+  }                                                                       \
+  Interface& Interface::operator=(Interface&& other) {                    \
+    QORBaseUnknown::operator=(other);                                     \
+    return *this;                                                         \
   }
 
 // ClassName and the registration reach the metaclass through a function of
 // their own file, inlined, rather than through MetaObject: an exported
 // function may be interposed, so a call of it from inside the module would go
 // through the PLT, one indirect jump more on the hot path.
-#define QOR_DEFINE_INTERFACE(Interface, IdentifierText)                                        \
-  namespace {                                                                                  \
-  /* constexpr, so that malformed text stops the build (QORMakeGUID) */                        \
-  constexpr GUID Interface##Identifier = Brenmod::QORMakeGUID(IdentifierText);                        \
-  }                                                                                            \
-  GUID IID_##Interface = Interface##Identifier;                                                \
-  namespace {                                                                                  \
-  std::atomic<QORMetaClass*> Interface##MetaClass{nullptr};                                    \
-  constexpr char Interface##Name[] = #Interface;                                               \
-  QORMetaClass* Interface##EnsuredMetaClass() {                                                \
-    return Brenmod::QORInterfaceMetaClass(Interface##MetaClass, IID_##Interface,               \
-                                          Interface##Name);                                    \
-  }                                                                                            \
-  }                                                                                            \
-  QOR_DEFINE_SPECIAL_MEMBERS(Interface)                                                        \
-  const GUID& Interface::ClassId() { return IID_##Interface; }                                 \
-  QORMetaClass* Interface::MetaObject() { return Interface##EnsuredMetaClass(); }              \
-  const char* Interface::ClassName() { return Interface##EnsuredMetaClass()->GetName(); }      \
-  namespace Brenmod {                                                                          \
-  QOROMModule* QORRegister_##Interface() {                                                     \
-    return QORRegisterInterface(IID_##Interface, Interface##EnsuredMetaClass());               \
-  }                                                                                            \
-  namespace {                                                                                  \
-  QOR_REGISTRATION_ENTRY(Interface, QORRegister_##Interface)                                   \
-  }                                                                                            \
+#define QOR_DEFINE_INTERFACE(Interface, IdentifierText)                                            \
+  namespace {                                                                                      \
+  /* constexpr, so that malformed text stops the build (QORMakeGUID) */                            \
+  constexpr GUID Interface##Identifier = Brenmod::QORMakeGUID(IdentifierText);                     \
+  }                                                                                                \
+  GUID IID_##Interface = Interface##Identifier;                                                    \
+  namespace {                                                                                      \
+  std::atomic<QORMetaClass*> Interface##MetaClass{nullptr};                                        \
+  constexpr char Interface##Name[] = #Interface;                                                   \
+  QORMetaClass* Interface##EnsuredMetaClass() {                                                    \
+    return Brenmod::QORInterfaceMetaClass(Interface##MetaClass, IID_##Interface, Interface##Name); \
+  }                                                                                                \
+  }                                                                                                \
+  QOR_DEFINE_SPECIAL_MEMBERS(Interface)                                                            \
+  const GUID& Interface::ClassId() { return IID_##Interface; }                                     \
+  QORMetaClass* Interface::MetaObject() { return Interface##EnsuredMetaClass(); }                  \
+  const char* Interface::ClassName() { return Interface##EnsuredMetaClass()->GetName(); }          \
+  namespace Brenmod {                                                                              \
+  QOROMModule* QORRegister_##Interface() {                                                         \
+    return QORRegisterInterface(IID_##Interface, Interface##EnsuredMetaClass());                   \
+  }                                                                                                \
+  namespace {                                                                                      \
+  QOR_REGISTRATION_ENTRY(Interface, QORRegister_##Interface)                                       \
+  }                                                                                                \
   }
 
 #endif

@@ -46,8 +46,8 @@ QORMetaClass* QORCreateInterfaceMetaClass(std::atomic<QORMetaClass*>& cache, GUI
   }
   // From here a failure leaves the built metaclass unused rather than
   // deleted: the dictionary may already point at it.
-  AddDictionary(&iid, &CLSID_QORMetaClass, name, "MetaObject", nullptr, metaClass, nullptr,
-                nullptr, 1, 0, 2, nullptr);
+  AddDictionary(&iid, &CLSID_QORMetaClass, name, "MetaObject", nullptr, metaClass, nullptr, nullptr,
+                1, 0, 2, nullptr);
   metaClass->SetFWname(kFrameworkName);
   cache.store(metaClass, std::memory_order_release);
   return metaClass;

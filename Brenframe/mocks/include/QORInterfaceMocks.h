@@ -26,15 +26,15 @@
 /// Mock of QORI2DLAxisAccess.
 class QORI2DLAxisAccessMock : public QORMockComponent<QORI2DLAxisAccess> {
   QOR_DECLARE_MOCK(QORI2DLAxisAccess)
-  MOCK_METHOD(HRESULT, GetAxisSystem, (QORBaseUnknown** axisSystem), (override));
-  MOCK_METHOD(HRESULT, SetAxisSystem, (QORBaseUnknown* axisSystem), (override));
+  MOCK_METHOD(HRESULT, GetAxisSystem, (QORBaseUnknown * *axisSystem), (override));
+  MOCK_METHOD(HRESULT, SetAxisSystem, (QORBaseUnknown * axisSystem), (override));
 };
 
 /// Mock of QORI2DLPlaneAccess.
 class QORI2DLPlaneAccessMock : public QORMockComponent<QORI2DLPlaneAccess> {
   QOR_DECLARE_MOCK(QORI2DLPlaneAccess)
-  MOCK_METHOD(HRESULT, GetPlane, (QORBaseUnknown** plane), (override));
-  MOCK_METHOD(HRESULT, SetPlane, (QORBaseUnknown* plane), (override));
+  MOCK_METHOD(HRESULT, GetPlane, (QORBaseUnknown * *plane), (override));
+  MOCK_METHOD(HRESULT, SetPlane, (QORBaseUnknown * plane), (override));
 };
 
 /// Mock of QORI2DLProfileAccess.
@@ -42,7 +42,7 @@ class QORI2DLProfileAccessMock : public QORMockComponent<QORI2DLProfileAccess> {
   QOR_DECLARE_MOCK(QORI2DLProfileAccess)
   MOCK_METHOD(HRESULT, GetProfileCount, (int* count), (override));
   MOCK_METHOD(HRESULT, GetProfile, (int index, QORBaseUnknown** profile), (override));
-  MOCK_METHOD(HRESULT, AddProfile, (QORBaseUnknown* profile), (override));
+  MOCK_METHOD(HRESULT, AddProfile, (QORBaseUnknown * profile), (override));
   MOCK_METHOD(HRESULT, RemoveProfile, (int index), (override));
 };
 
@@ -51,7 +51,7 @@ class QORI2DLProfileGeomsMock : public QORMockComponent<QORI2DLProfileGeoms> {
   QOR_DECLARE_MOCK(QORI2DLProfileGeoms)
   MOCK_METHOD(HRESULT, GetGeometryCount, (int* count), (override));
   MOCK_METHOD(HRESULT, GetGeometry, (int index, QORBaseUnknown** geometry), (override));
-  MOCK_METHOD(HRESULT, AddGeometry, (QORBaseUnknown* geometry), (override));
+  MOCK_METHOD(HRESULT, AddGeometry, (QORBaseUnknown * geometry), (override));
   MOCK_METHOD(HRESULT, RemoveGeometry, (int index), (override));
   MOCK_METHOD(HRESULT, IsClosed, (int* closed), (override));
   MOCK_METHOD(HRESULT, GetBoundingBox, (double box[4]), (override));
@@ -84,7 +84,7 @@ class QORI2DLProfileSetPropertiesMock : public QORMockComponent<QORI2DLProfileSe
 /// Mock of QORIDftDittoVisu.
 class QORIDftDittoVisuMock : public QORMockComponent<QORIDftDittoVisu> {
   QOR_DECLARE_MOCK(QORIDftDittoVisu)
-  MOCK_METHOD(HRESULT, GetRepresentation, (QORBaseUnknown** representation), (override));
+  MOCK_METHOD(HRESULT, GetRepresentation, (QORBaseUnknown * *representation), (override));
   MOCK_METHOD(HRESULT, UpdateRepresentation, (), (override));
   MOCK_METHOD(HRESULT, GetPlacement, (double placement[6]), (override));
 };
@@ -92,7 +92,7 @@ class QORIDftDittoVisuMock : public QORMockComponent<QORIDftDittoVisu> {
 /// Mock of QORIDftFrameMiniBoxController.
 class QORIDftFrameMiniBoxControllerMock : public QORMockComponent<QORIDftFrameMiniBoxController> {
   QOR_DECLARE_MOCK(QORIDftFrameMiniBoxController)
-  MOCK_METHOD(HRESULT, ShowMiniBox, (QORBaseUnknown* frame), (override));
+  MOCK_METHOD(HRESULT, ShowMiniBox, (QORBaseUnknown * frame), (override));
   MOCK_METHOD(HRESULT, HideMiniBox, (), (override));
   MOCK_METHOD(HRESULT, IsMiniBoxShown, (int* shown), (override));
 };
@@ -102,13 +102,13 @@ class QORIDftFrameMiniBoxProviderMock : public QORMockComponent<QORIDftFrameMini
   QOR_DECLARE_MOCK(QORIDftFrameMiniBoxProvider)
   MOCK_METHOD(HRESULT, GetCommandCount, (int* count), (override));
   MOCK_METHOD(HRESULT, GetCommand, (int index, QORBaseUnknown** command), (override));
-  MOCK_METHOD(HRESULT, GetFrame, (QORBaseUnknown** frame), (override));
+  MOCK_METHOD(HRESULT, GetFrame, (QORBaseUnknown * *frame), (override));
 };
 
 /// Mock of QORIDrwPrintable.
 class QORIDrwPrintableMock : public QORMockComponent<QORIDrwPrintable> {
   QOR_DECLARE_MOCK(QORIDrwPrintable)
-  MOCK_METHOD(HRESULT, Print, (QORBaseUnknown* printer), (override));
+  MOCK_METHOD(HRESULT, Print, (QORBaseUnknown * printer), (override));
 };
 
 /// Mock of QORIDrwUndoRedo.
@@ -120,10 +120,10 @@ class QORIDrwUndoRedoMock : public QORMockComponent<QORIDrwUndoRedo> {
 /// Mock of QORISpecMemento.
 class QORISpecMementoMock : public QORMockComponent<QORISpecMemento> {
   QOR_DECLARE_MOCK(QORISpecMemento)
-  MOCK_METHOD(HRESULT, Save, (QORBaseUnknown** memento), (override));
-  MOCK_METHOD(HRESULT, Restore, (QORBaseUnknown* memento), (override));
-  MOCK_METHOD(HRESULT, IsUnchanged, (QORBaseUnknown* memento, int* same), (override));
-  MOCK_METHOD(HRESULT, Discard, (QORBaseUnknown* memento), (override));
+  MOCK_METHOD(HRESULT, Save, (QORBaseUnknown * *memento), (override));
+  MOCK_METHOD(HRESULT, Restore, (QORBaseUnknown * memento), (override));
+  MOCK_METHOD(HRESULT, IsUnchanged, (QORBaseUnknown * memento, int* same), (override));
+  MOCK_METHOD(HRESULT, Discard, (QORBaseUnknown * memento), (override));
 };
 
 #endif

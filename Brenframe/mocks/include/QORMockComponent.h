@@ -59,11 +59,11 @@ QORMockReference<Mock> QORMakeMock(Arguments&&... arguments) {
 
 /// Declares the mock's constructor and destructor, defined once in the mocks
 /// library so that a test that uses a mock does not compile its machinery.
-#define QOR_DECLARE_MOCK(Interface)                                                            \
-public:                                                                                        \
-  /** A mock without expectations, with one reference; make it with QORMakeMock. */            \
-  Interface##Mock();                                                                           \
-  /** Run by the last Release; GoogleMock verifies the expectations here. */                   \
+#define QOR_DECLARE_MOCK(Interface)                                                 \
+public:                                                                             \
+  /** A mock without expectations, with one reference; make it with QORMakeMock. */ \
+  Interface##Mock();                                                                \
+  /** Run by the last Release; GoogleMock verifies the expectations here. */        \
   ~Interface##Mock() override;
 
 #endif

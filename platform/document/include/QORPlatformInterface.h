@@ -20,16 +20,16 @@ class QORMetaClass;
 //    created, entered in the dictionary and bound to IID_<Interface> on
 //    first use.
 // The class's access is public after it, for the interface's operations.
-#define QOR_DECLARE_PLATFORM_INTERFACE(Interface)                                              \
-protected:                                                                                     \
-  Interface();                                                                                 \
-  Interface(const Interface& other);                                                           \
-  Interface& operator=(const Interface& other);                                                \
-  ~Interface() override;                                                                       \
-                                                                                               \
-public:                                                                                        \
-  static const GUID& ClassId();                                                                \
-  static const char* ClassName();                                                              \
+#define QOR_DECLARE_PLATFORM_INTERFACE(Interface) \
+protected:                                        \
+  Interface();                                    \
+  Interface(const Interface& other);              \
+  Interface& operator=(const Interface& other);   \
+  ~Interface() override;                          \
+                                                  \
+public:                                           \
+  static const GUID& ClassId();                   \
+  static const char* ClassName();                 \
   static QORMetaClass* MetaObject();
 
 #endif

@@ -51,37 +51,37 @@ protected:
 // Declares the handle class `Interface_var`. Its only out-of-line member, the
 // private __CastTo, is defined by the library that owns the interface with
 // QOR_DEFINE_HANDLE_CAST and exported with `ExportMacro`.
-#define QOR_DECLARE_HANDLE(Interface, ExportMacro)                                             \
-  class Interface##_var : public QORBaseUnknown_var {                                          \
-  public:                                                                                      \
-    Interface##_var() noexcept = default;                                                      \
-    Interface##_var(IUnknown* object) { __CastTo(object); }                                    \
-    Interface##_var(const QORBaseUnknown_var& other) : QORBaseUnknown_var() {                  \
-      __CastTo(static_cast<QORBaseUnknown*>(other));                                           \
-    }                                                                                          \
-    Interface##_var(const Interface##_var& other) = default;                                   \
-    Interface##_var(Interface##_var&& other) noexcept = default;                               \
-    Interface##_var& operator=(IUnknown* object) {                                             \
-      __CastTo(object);                                                                        \
-      return *this;                                                                            \
-    }                                                                                          \
-    Interface##_var& operator=(const QORBaseUnknown_var& other) {                              \
-      __CastTo(static_cast<QORBaseUnknown*>(other));                                           \
-      return *this;                                                                            \
-    }                                                                                          \
-    Interface##_var& operator=(const Interface##_var& other) = default;                        \
-    Interface##_var& operator=(Interface##_var&& other) noexcept = default;                    \
-    ~Interface##_var() = default;                                                              \
-    Interface* operator->() const {                                                            \
-      return static_cast<Interface*>(QORBaseUnknown_var::operator->());                        \
-    }                                                                                          \
-    operator Interface*() const noexcept { return static_cast<Interface*>(pointer_); }         \
-                                                                                               \
-  private:                                                                                     \
-    ExportMacro void __CastTo(IUnknown* object);                                               \
+#define QOR_DECLARE_HANDLE(Interface, ExportMacro)                                     \
+  class Interface##_var : public QORBaseUnknown_var {                                  \
+  public:                                                                              \
+    Interface##_var() noexcept = default;                                              \
+    Interface##_var(IUnknown* object) { __CastTo(object); }                            \
+    Interface##_var(const QORBaseUnknown_var& other) : QORBaseUnknown_var() {          \
+      __CastTo(static_cast<QORBaseUnknown*>(other));                                   \
+    }                                                                                  \
+    Interface##_var(const Interface##_var& other) = default;                           \
+    Interface##_var(Interface##_var&& other) noexcept = default;                       \
+    Interface##_var& operator=(IUnknown* object) {                                     \
+      __CastTo(object);                                                                \
+      return *this;                                                                    \
+    }                                                                                  \
+    Interface##_var& operator=(const QORBaseUnknown_var& other) {                      \
+      __CastTo(static_cast<QORBaseUnknown*>(other));                                   \
+      return *this;                                                                    \
+    }                                                                                  \
+    Interface##_var& operator=(const Interface##_var& other) = default;                \
+    Interface##_var& operator=(Interface##_var&& other) noexcept = default;            \
+    ~Interface##_var() = default;                                                      \
+    Interface* operator->() const {                                                    \
+      return static_cast<Interface*>(QORBaseUnknown_var::operator->());                \
+    }                                                                                  \
+    operator Interface*() const noexcept { return static_cast<Interface*>(pointer_); } \
+                                                                                       \
+  private:                                                                             \
+    ExportMacro void __CastTo(IUnknown* object);                                       \
   }
 
-#define QOR_DEFINE_HANDLE_CAST(Interface)                                                      \
+#define QOR_DEFINE_HANDLE_CAST(Interface) \
   void Interface##_var::__CastTo(IUnknown* object) { CastTo(object, IID_##Interface); }
 
 #endif

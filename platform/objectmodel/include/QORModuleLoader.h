@@ -24,7 +24,7 @@ struct QORModuleRecord {
   std::string file;  // the shared library holding the module's table
   const QOROMRegistrationFunction* first;
   const QOROMRegistrationFunction* last;
-  bool registered;  // its entries have been run
+  bool registered;                                   // its entries have been run
   std::vector<QORRegistrationRecord> registrations;  // from the last run
 };
 

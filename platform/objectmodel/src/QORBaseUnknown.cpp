@@ -9,7 +9,8 @@
 
 using QORTesting::Operation;
 
-GUID IID_QORBaseUnknown = {0x5A1B7C30, 0x0E2D, 0x4F61, {0x9C, 0x3A, 0x27, 0x41, 0xB8, 0x0D, 0x6E, 0x15}};
+GUID IID_QORBaseUnknown = {
+    0x5A1B7C30, 0x0E2D, 0x4F61, {0x9C, 0x3A, 0x27, 0x41, 0xB8, 0x0D, 0x6E, 0x15}};
 #if !defined(_WIN32)
 GUID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 #endif
@@ -121,8 +122,8 @@ QORMetaClass* QORBaseUnknown::MetaObject() {
     auto* created = new QORMetaClass(&IID_QORBaseUnknown, "QORBaseUnknown", nullptr, nullptr,
                                      QORTypeOfClassImplementation);
     created->SetFWname("QORPlatform");
-    AddDictionary(&IID_QORBaseUnknown, &CLSID_QORMetaClass, "QORBaseUnknown", "MetaObject",
-                  nullptr, created, nullptr, nullptr, 1, 0, 2, nullptr);
+    AddDictionary(&IID_QORBaseUnknown, &CLSID_QORMetaClass, "QORBaseUnknown", "MetaObject", nullptr,
+                  created, nullptr, nullptr, 1, 0, 2, nullptr);
     QORFillDictionary::Register(IID_QORBaseUnknown, created);
     return created;
   }();

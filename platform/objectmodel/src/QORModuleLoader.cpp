@@ -110,11 +110,10 @@ QOROMModule::~QOROMModule() {
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
   auto& modules = registry.modules;
-  modules.erase(std::remove_if(modules.begin(), modules.end(),
-                               [this](const ModuleEntry& entry) {
-                                 return entry.record.module == this;
-                               }),
-                modules.end());
+  modules.erase(
+      std::remove_if(modules.begin(), modules.end(),
+                     [this](const ModuleEntry& entry) { return entry.record.module == this; }),
+      modules.end());
 }
 
 void* QORModuleLoader::Load(const std::string& path, std::string& error) {

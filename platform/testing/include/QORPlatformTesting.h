@@ -29,9 +29,9 @@ const char* OperationName(Operation operation);
 // One logged call, in the order the calls happened.
 struct Event {
   Operation operation;
-  std::string detail;    // the arguments that matter, as text
-  const void* subject;   // the object or module concerned, if any
-  bool guardHeld;        // the calling thread held om_guard
+  std::string detail;   // the arguments that matter, as text
+  const void* subject;  // the object or module concerned, if any
+  bool guardHeld;       // the calling thread held om_guard
 };
 
 std::vector<Event> Events();
