@@ -81,8 +81,8 @@ private:
 
 }  // namespace
 
-QOR2DLLoadServices& QOR2DLLoadServices::operator=(const QOR2DLLoadServices&) { return *this; }
-QOR2DLLoadServices& QOR2DLLoadServices::operator=(QOR2DLLoadServices&&) { return *this; }
+QOR2DLLoadServices& QOR2DLLoadServices::operator=(const QOR2DLLoadServices&) = default;
+QOR2DLLoadServices& QOR2DLLoadServices::operator=(QOR2DLLoadServices&&) = default;
 
 HRESULT QOR2DLLoadServices::Get2DLAppliContFromCompound(QORIContainer* compound,
                                                         QORIContainer** layout) {

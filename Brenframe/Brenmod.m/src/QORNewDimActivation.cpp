@@ -47,11 +47,11 @@ int Present(const char* value) { return value != nullptr ? 1 : 0; }
 
 }  // namespace
 
-QORNewDimActivation::QORNewDimActivation() {}
+QORNewDimActivation::QORNewDimActivation() = default;
 
-QORNewDimActivation::~QORNewDimActivation() {}
+QORNewDimActivation::~QORNewDimActivation() = default;
 
-QORNewDimActivation& QORNewDimActivation::operator=(const QORNewDimActivation&) { return *this; }
+QORNewDimActivation& QORNewDimActivation::operator=(const QORNewDimActivation&) = default;
 
 int QORNewDimActivation::NoV4ContCreation() { return Present(noV4Cont.value); }
 

@@ -3,6 +3,8 @@
 
 #include "QORPlatformInterface.h"
 
+// The platform names its member list so, reserved prefix and all.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 class _SEQUENCE_QORBaseUnknown_ptr;
 
 extern QOR_PLATFORM_API GUID IID_QORIContainer;

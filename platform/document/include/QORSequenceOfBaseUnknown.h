@@ -13,6 +13,7 @@ class QORBaseUnknown;
 // puts one reference in every non-null entry, for the reader to give back).
 // Destroying or clearing it releases nothing. Reading and appending are
 // inline: a listing of many members is read once per member.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the platform's name
 class QOR_PLATFORM_API _SEQUENCE_QORBaseUnknown_ptr {
 public:
   _SEQUENCE_QORBaseUnknown_ptr();

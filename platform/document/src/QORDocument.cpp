@@ -35,7 +35,7 @@ QORModelContainer* QORDocument::NewMember(QORModelContainer& compound, const cha
 }
 
 QORModelFeature* QORDocument::NewFeature(QORModelContainer* owner, const char* className) {
-  QORModelFeature* feature = Make<QORModelFeature>(static_cast<QORBaseUnknown*>(owner), className);
+  auto* feature = Make<QORModelFeature>(static_cast<QORBaseUnknown*>(owner), className);
   if (owner) owner->AddMember(feature);
   return feature;
 }

@@ -20,7 +20,7 @@ struct ClassStore {
 };
 
 ClassStore& TheStore() {
-  static ClassStore* const store = new ClassStore;  // never destroyed: metaclasses outlive exit
+  static auto* const store = new ClassStore;  // never destroyed: metaclasses outlive exit
   return *store;
 }
 

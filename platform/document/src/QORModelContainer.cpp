@@ -56,7 +56,7 @@ QORModelContainer::QORModelContainer(const char* className, unsigned answers)
 template <class Extension>
 void QORModelContainer::Adopt(const GUID& iid, std::unique_ptr<Extension> extension) {
   AddExtension(iid, extension.get());  // deleted with the container from here on
-  extension.release();
+  static_cast<void>(extension.release());
 }
 
 QORModelContainer::~QORModelContainer() = default;

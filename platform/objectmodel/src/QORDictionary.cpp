@@ -85,7 +85,7 @@ struct Dictionary {
 };
 
 Dictionary& TheDictionary() {
-  static Dictionary* const dictionary = new Dictionary;  // never destroyed: used until exit
+  static auto* const dictionary = new Dictionary;  // never destroyed: used until exit
   return *dictionary;
 }
 

@@ -31,7 +31,7 @@ struct Registry {
 };
 
 Registry& TheRegistry() {
-  static Registry* const registry = new Registry;  // modules may outlive static destruction
+  static auto* const registry = new Registry;  // modules may outlive static destruction
   return *registry;
 }
 
