@@ -85,7 +85,11 @@ set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
 run(${PKG_CONFIG} --cflags --libs Brenmod)
 string(STRIP "${OUTPUT}" flags)
 separate_arguments(flags UNIX_COMMAND "${flags}")
-run(${CXX_COMPILER} -std=c++17 ${CONSUMER_SOURCE} ${flags} -o ${WORK_DIR}/pkg-config-consumer)
+# The build's own flags too: a program that loads sanitized libraries must be
+# sanitized itself, or the sanitizer's runtime does not come first.
+separate_arguments(build_flags UNIX_COMMAND "${CXX_FLAGS}")
+run(${CXX_COMPILER} -std=c++17 ${build_flags} ${CONSUMER_SOURCE} ${flags}
+    -o ${WORK_DIR}/pkg-config-consumer)
 set(ENV{LD_LIBRARY_PATH} ${prefix}/lib)
 run(${WORK_DIR}/pkg-config-consumer)
 expect_in("${OUTPUT}" "consumer: QORI2DLAxisAccess and the switches answer")
