@@ -12,7 +12,7 @@
 #include "QORDocument.h"
 #include "QORImplementationClass.h"
 #include "QORPlatformTesting.h"
-#include "StdoutInMemory.h"
+#include "QORStandardOutputCapture.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -21,8 +21,6 @@
 #include <vector>
 
 namespace {
-
-StdoutInMemory* output;
 
 struct Observed {
   bool returned = false;
@@ -46,7 +44,7 @@ std::string ExpectedOutText(const Expectation& expected) {
 }
 
 std::string ObservedOutText(QORIContainer* out, const std::vector<QORBaseUnknown*>& components) {
-  if (out == Sentinel()) return "untouched";
+  if (out == QORUnsetContainer()) return "untouched";
   if (!out) return "null";
   for (std::size_t i = 0; i < components.size(); ++i)
     if (components[i] == static_cast<QORBaseUnknown*>(out)) return "#" + std::to_string(i);
@@ -99,7 +97,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // dictionary as every later one.
   for (const char* name : {"QORCompoundCont", "QORPrtCont", "QOR2DLCont", "QORSketchCont"})
     QORImplementationClass(name);
-  output = new StdoutInMemory;
   return 0;
 }
 
@@ -116,17 +113,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const long callsBefore = QORTesting::CallCount(fault.operation);
   if (fault.armed) QORTesting::InjectFault(fault.operation, fault.nth, fault.kind);
   Observed observed;
-  observed.out = Sentinel();
-  output->Start();
+  observed.out = QORUnsetContainer();
+  QORStandardOutputCapture capture;
   try {
-    observed.result = CallService(plan.service, argument, &observed.out);
+    observed.result = CallService(plan.call, argument, &observed.out);
     observed.returned = true;
   } catch (const QORTesting::InjectedFault& injected) {
     observed.injected = injected.operation() == fault.operation;
   } catch (const QORNullHandleError&) {
     observed.nullHandleError = true;
   }
-  observed.printed = std::string(output->Stop());
+  observed.printed = capture.Stop();
   QORTesting::ClearFaults();
   const long calls = QORTesting::CallCount(fault.operation) - callsBefore;
 
@@ -141,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   bool handedOut = false;
   if (observed.injected) {
-    check.Require(observed.out == Sentinel(), "an exception writes no out-parameter");
+    check.Require(observed.out == QORUnsetContainer(), "an exception writes no out-parameter");
     check.Require(IsLinePrefix(observed.printed, expected.reports),
                   "before an exception, the reports so far");
   } else {
@@ -152,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Out out = observed.returned ? expected.out : Out::Untouched;
     switch (out) {
       case Out::Untouched:
-        check.Require(observed.out == Sentinel(), "out-parameter untouched");
+        check.Require(observed.out == QORUnsetContainer(), "out-parameter untouched");
         break;
       case Out::Null:
         check.Require(observed.out == nullptr, "out-parameter set to null");

@@ -20,19 +20,18 @@ public:
   Expectation Run() {
     Expectation expectation;
     const int argument = plan_.argument;
-    switch (plan_.service) {
-      case Service::Compound:
-      case Service::CompoundWithoutOut: {
+    const bool withOut = plan_.call.passOut;
+    switch (plan_.call.service) {
+      case QORLayoutService::CompoundLookup: {
         // The harness passes what is not a container as a null QORIContainer.
         const int compound = Is(argument, Kind::Container) ? argument : kNone;
-        Compound(compound, plan_.service == Service::Compound, expectation);
+        Compound(compound, withOut, expectation);
         break;
       }
-      case Service::Context:
-      case Service::ContextWithoutOut:
-        Context(argument, plan_.service == Service::Context, expectation);
+      case QORLayoutService::ContextLookup:
+        Context(argument, withOut, expectation);
         break;
-      case Service::LoadState:
+      case QORLayoutService::LoadState:
         LoadState(argument, expectation);
         break;
     }

@@ -13,7 +13,9 @@ constexpr const char* kClassNames[] = {"QORCompoundCont", "QORPrtCont", "QOR2DLC
 constexpr HRESULT kLoadStates[] = {S_OK, S_FALSE, 2, INT_MAX, E_FAIL, E_UNEXPECTED, -1, INT_MIN};
 constexpr int kMostComponents = 8;
 constexpr int kMostMembers = 4;
-constexpr int kServices = 5;
+constexpr QORLayoutServiceCall kCalls[] = {kCompoundLookup, kCompoundLookupWithoutOut,
+                                           kContextLookup, kContextLookupWithoutOut,
+                                           kLoadStateQuery};
 constexpr long kLatestFaultyCall = 32;
 
 class ByteReader {
@@ -33,22 +35,6 @@ int IndexOrNone(unsigned byte, int count) {
 }
 
 std::string IndexText(int index) { return index == kNone ? "null" : "#" + std::to_string(index); }
-
-const char* ServiceText(Service service) {
-  switch (service) {
-    case Service::Compound:
-      return "Get2DLAppliContFromCompound(argument, &out)";
-    case Service::CompoundWithoutOut:
-      return "Get2DLAppliContFromCompound(argument, nullptr)";
-    case Service::Context:
-      return "Get2DLContFromApplicativeContext(argument, &out)";
-    case Service::ContextWithoutOut:
-      return "Get2DLContFromApplicativeContext(argument, nullptr)";
-    case Service::LoadState:
-      return "Is2DLContLoaded(argument)";
-  }
-  return "?";
-}
 
 }  // namespace
 
@@ -82,7 +68,7 @@ Plan DecodePlan(const std::uint8_t* data, std::size_t size) {
       component.owner = IndexOrNone(bytes.Next(), count);
     }
   }
-  plan.service = static_cast<Service>(bytes.Next() % kServices);
+  plan.call = kCalls[bytes.Next() % std::size(kCalls)];
   plan.argument = IndexOrNone(bytes.Next(), count);
   const unsigned fault = bytes.Next();
   if (fault & 1) {
@@ -157,7 +143,7 @@ std::string Describe(const Plan& plan) {
     }
     text += "\n";
   }
-  text += std::string("  call ") + ServiceText(plan.service) + " with argument " +
+  text += "  call " + QORLayoutServiceCallText(plan.call, "argument") + " with argument " +
           IndexText(plan.argument) + "\n";
   if (plan.fault.armed)
     text += std::string("  fault: call ") + std::to_string(plan.fault.nth) + " of " +

@@ -7,6 +7,7 @@
 
 #include "LoadServicesCases.h"
 #include "QORDocument.h"
+#include "QORLayoutServiceCall.h"
 #include "QORPlatformTesting.h"
 #include "QORResult.h"
 
@@ -43,7 +44,7 @@ struct PlannedFault {
 
 struct Plan {
   std::vector<PlannedComponent> components;
-  Service service = Service::Compound;
+  QORLayoutServiceCall call = kCompoundLookup;
   int argument = kNone;
   PlannedFault fault;
 };
@@ -60,7 +61,8 @@ struct Plan {
 //    ((byte / 8) % 5);
 //  - per container, in order, one byte per member and one for the parent;
 //    per feature one for the owner: byte % (count + 1), count meaning null;
-//  - the service (byte % 5, in the order of Service) and its argument, which
+//  - the call (byte % 5: the compound lookup and the context lookup each
+//    with and without out-parameter, then the load state) and its argument, which
 //    for the compound lookup is null unless it names a container;
 //  - the fault: an odd byte arms one, on operation (byte / 2) % 11 of
 //    kServiceOperations; the next byte gives the call, 1 + byte % 32, and

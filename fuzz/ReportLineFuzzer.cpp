@@ -10,7 +10,7 @@
 
 #include "QORAssertionReport.h"
 #include "QORPlatformTesting.h"
-#include "StdoutInMemory.h"
+#include "QORStandardOutputCapture.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -95,8 +95,6 @@ private:
   std::string_view rest_;
 };
 
-StdoutInMemory* output;
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -104,7 +102,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // log, whose own output is thrown away.
   setenv("QORDevelopmentStage", "TRUE", 1);
   setenv("QOR_ABEND_LOG", "/dev/null", 1);
-  output = new StdoutInMemory;
   return 0;
 }
 
@@ -122,9 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Text file = MakeText(head[0] & 4, at, end);
 
   QORTesting::ClearEvents();
-  output->Start();
+  QORStandardOutputCapture capture;
   ReportAssertionFailure(kind.get(), file.get(), line, message.get());
-  const std::string_view printed = output->Stop();
+  const std::string printed = capture.Stop();
 
   if (printed.size() > kLongestLine) Violation("at most 247 characters", printed);
   LineReader reader(printed);

@@ -6,7 +6,7 @@
 #include "QOR2DLLoadServices.h"
 #include "QORInterfaceMocks.h"
 
-#include "CapturedStdout.h"
+#include "QORStandardOutputCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(MockWithLayoutServices, ContextThatIsNoFeatureIsDeclinedAndItsReferencesBal
   QORIContainer* const untouched = reinterpret_cast<QORIContainer*>(&mark);
   QORIContainer* layout = untouched;
 
-  CapturedStdout captured;
+  QORStandardOutputCapture captured;
   EXPECT_EQ(QOR2DLLoadServices::Get2DLContFromApplicativeContext(mock.get(), &layout),
             E_UNEXPECTED);
   EXPECT_EQ(QOR2DLLoadServices::Is2DLContLoaded(mock.get()), E_UNEXPECTED);

@@ -1,9 +1,9 @@
 // The report line, byte for byte, and what a report may not do: allocate,
 // or read the environment more than once.
 
-#include "CapturedStdout.h"
 #include "CountingAllocator.h"
 #include "QORAssertionReport.h"
+#include "QORStandardOutputCapture.h"
 
 #include "QORPlatformTesting.h"
 
@@ -22,7 +22,7 @@ namespace {
 // What `action` writes to standard output.
 template <class Action>
 std::string CaptureStandardOutput(Action&& action) {
-  CapturedStdout capture;
+  QORStandardOutputCapture capture;
   action();
   return capture.Stop();
 }

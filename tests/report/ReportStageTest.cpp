@@ -2,10 +2,10 @@
 // first report of a process, and never again. Each case runs in a process of
 // its own.
 
-#include "CapturedStdout.h"
 #include "ChildProcess.h"
 #include "OperatingSystem.h"
 #include "QORAssertionReport.h"
+#include "QORStandardOutputCapture.h"
 
 #include "QORPlatformTesting.h"
 
@@ -170,7 +170,7 @@ TEST(ReportStageTest, ConcurrentFirstReportsComputeTheFlagOnce) {
   constexpr int kThreads = 8;
   constexpr int kReportsEach = 25;
   std::atomic<int> waiting{kThreads};
-  CapturedStdout capture;
+  QORStandardOutputCapture capture;
   {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)

@@ -1,32 +1,13 @@
 #include "LoadServicesCases.h"
 
 #include "LoadServicesReports.h"
-#include "QOR2DLLoadServices.h"
 
 #include <algorithm>
 
 Situation::Situation() : scene(QORBuildLayoutScene(document)), expected(scene.layout) {}
 
-QORIContainer* Sentinel() {
-  static char mark;
-  return reinterpret_cast<QORIContainer*>(&mark);
-}
-
-HRESULT CallService(Service service, QORBaseUnknown* argument, QORIContainer** out) {
-  auto* compound = dynamic_cast<QORIContainer*>(argument);
-  switch (service) {
-    case Service::Compound:
-      return QOR2DLLoadServices::Get2DLAppliContFromCompound(compound, out);
-    case Service::CompoundWithoutOut:
-      return QOR2DLLoadServices::Get2DLAppliContFromCompound(compound, nullptr);
-    case Service::Context:
-      return QOR2DLLoadServices::Get2DLContFromApplicativeContext(argument, out);
-    case Service::ContextWithoutOut:
-      return QOR2DLLoadServices::Get2DLContFromApplicativeContext(argument, nullptr);
-    case Service::LoadState:
-      return QOR2DLLoadServices::Is2DLContLoaded(argument);
-  }
-  return E_NOTIMPL;
+HRESULT CallService(QORLayoutServiceCall call, QORBaseUnknown* argument, QORIContainer** out) {
+  return QORCallLayoutService(QORLinkedLayoutServices(), call, argument, out);
 }
 
 PreparedCases::PreparedCases() : situations_(LoadServicesCases().size()) {
@@ -40,11 +21,11 @@ PreparedCases::PreparedCases() : situations_(LoadServicesCases().size()) {
 int PreparedCases::CallEach() const {
   int wrong = 0;
   for (const Prepared& p : prepared_) {
-    QORIContainer* out = Sentinel();
-    const HRESULT result = CallService(p.c->service, p.argument, &out);
+    QORIContainer* out = QORUnsetContainer();
+    const HRESULT result = CallService(p.c->call, p.argument, &out);
     QORIContainer* const wanted = p.c->out == Out::Expected ? p.expected
                                   : p.c->out == Out::Null   ? nullptr
-                                                            : Sentinel();
+                                                            : QORUnsetContainer();
     if (result != p.c->result || out != wanted) ++wrong;
     if (p.c->out == Out::Expected && out) out->Release();
   }
@@ -103,24 +84,24 @@ QORBaseUnknown* Loaded(S& s, HRESULT state) {
 const std::vector<Case>& LoadServicesCases() {
   static const std::vector<Case> cases = {
       // Get2DLAppliContFromCompound
-      {"CompoundNull", Service::Compound, [](S&) -> QORBaseUnknown* { return nullptr; },
-       E_UNEXPECTED, kReportCompoundNull, Out::Untouched},
-      {"CompoundOutNull", Service::CompoundWithoutOut,
+      {"CompoundNull", kCompoundLookup, [](S&) -> QORBaseUnknown* { return nullptr; }, E_UNEXPECTED,
+       kReportCompoundNull, Out::Untouched},
+      {"CompoundOutNull", kCompoundLookupWithoutOut,
        [](S& s) -> QORBaseUnknown* { return s.scene.compound; }, E_UNEXPECTED,
        kReportCompoundNullOut, Out::Untouched},
-      {"CompoundNullAndOutNull", Service::CompoundWithoutOut,
+      {"CompoundNullAndOutNull", kCompoundLookupWithoutOut,
        [](S&) -> QORBaseUnknown* { return nullptr; }, E_UNEXPECTED, kReportCompoundNull,
        Out::Untouched},
-      {"CompoundClipSource", Service::Compound,
+      {"CompoundClipSource", kCompoundLookup,
        [](S& s) -> QORBaseUnknown* {
          s.scene.compound->SetClipSource(true);
          return s.scene.compound;
        },
        E_FAIL, nullptr, Out::Untouched},
-      {"CompoundNoMembers", Service::Compound,
+      {"CompoundNoMembers", kCompoundLookup,
        [](S& s) -> QORBaseUnknown* { return s.document.NewContainer("QORCompoundCont"); }, E_FAIL,
        nullptr, Out::Null},
-      {"CompoundNoneQualifying", Service::Compound,
+      {"CompoundNoneQualifying", kCompoundLookup,
        [](S& s) -> QORBaseUnknown* {
          // Containers of other classes, and components of class "QOR2DLCont"
          // that the listing leaves out: not containers.
@@ -132,16 +113,16 @@ const std::vector<Case>& LoadServicesCases() {
          return compound;
        },
        E_FAIL, nullptr, Out::Null},
-      {"CompoundFound", Service::Compound, [](S& s) -> QORBaseUnknown* { return s.scene.compound; },
+      {"CompoundFound", kCompoundLookup, [](S& s) -> QORBaseUnknown* { return s.scene.compound; },
        S_OK, nullptr, Out::Expected},
-      {"CompoundTwoQualifyingLastWins", Service::Compound,
+      {"CompoundTwoQualifyingLastWins", kCompoundLookup,
        [](S& s) -> QORBaseUnknown* {
          s.expected = s.document.NewMember(*s.scene.compound, "QOR2DLCont");
          s.document.NewMember(*s.scene.compound, "QORSketchCont");
          return s.scene.compound;
        },
        S_OK, nullptr, Out::Expected},
-      {"CompoundNullEntries", Service::Compound,
+      {"CompoundNullEntries", kCompoundLookup,
        [](S& s) -> QORBaseUnknown* {
          QORModelContainer* compound = s.document.NewContainer("QORCompoundCont");
          compound->AddMember(nullptr);
@@ -152,7 +133,7 @@ const std::vector<Case>& LoadServicesCases() {
          return compound;
        },
        S_OK, nullptr, Out::Expected},
-      {"CompoundOnlyNullEntries", Service::Compound,
+      {"CompoundOnlyNullEntries", kCompoundLookup,
        [](S& s) -> QORBaseUnknown* {
          QORModelContainer* compound = s.document.NewContainer("QORCompoundCont");
          compound->AddMember(nullptr);
@@ -162,30 +143,30 @@ const std::vector<Case>& LoadServicesCases() {
        E_FAIL, nullptr, Out::Null},
 
       // Get2DLContFromApplicativeContext
-      {"ContextNull", Service::Context, [](S&) -> QORBaseUnknown* { return nullptr; }, E_UNEXPECTED,
+      {"ContextNull", kContextLookup, [](S&) -> QORBaseUnknown* { return nullptr; }, E_UNEXPECTED,
        kReportContextNotSpecObject, Out::Untouched},
-      {"ContextNotSpecObject", Service::Context,
+      {"ContextNotSpecObject", kContextLookup,
        [](S& s) -> QORBaseUnknown* { return s.document.NewObject(); }, E_UNEXPECTED,
        kReportContextNotSpecObject, Out::Untouched},
-      {"ContextNoOwningContainer", Service::Context,
+      {"ContextNoOwningContainer", kContextLookup,
        [](S& s) -> QORBaseUnknown* {
          s.scene.feature->SetOwner(nullptr);
          return s.scene.feature;
        },
        E_UNEXPECTED, kReportContextNoOwner, Out::Untouched},
-      {"ContextOwnerNotContainer", Service::Context,
+      {"ContextOwnerNotContainer", kContextLookup,
        [](S& s) -> QORBaseUnknown* {
          s.scene.feature->SetOwner(s.document.NewObject());
          return s.scene.feature;
        },
        E_UNEXPECTED, kReportContextNoOwner, Out::Untouched},
-      {"ContextOwnerClipSource", Service::Context,
+      {"ContextOwnerClipSource", kContextLookup,
        [](S& s) -> QORBaseUnknown* {
          s.scene.part->SetClipSource(true);
          return s.scene.feature;
        },
        E_FAIL, nullptr, Out::Untouched},
-      {"ContextOwnerClipSourceNotAscendant", Service::Context,
+      {"ContextOwnerClipSourceNotAscendant", kContextLookup,
        [](S& s) -> QORBaseUnknown* {
          QORModelContainer* owner = s.document.NewMember(*s.scene.compound, "QORPrtCont",
                                                          QORModelContainer::AnswersPersistStorage);
@@ -193,89 +174,89 @@ const std::vector<Case>& LoadServicesCases() {
          return s.document.NewFeature(owner);
        },
        E_FAIL, nullptr, Out::Untouched},
-      {"ContextOwnerNotAscendant", Service::Context,
+      {"ContextOwnerNotAscendant", kContextLookup,
        [](S& s) { return FeatureIn(s, "QORPrtCont", QORModelContainer::AnswersPersistStorage); },
        E_UNEXPECTED, kReportContextNotAscendant, Out::Untouched},
-      {"ContextParentMissing", Service::Context,
+      {"ContextParentMissing", kContextLookup,
        [](S& s) -> QORBaseUnknown* {
          s.scene.part->SetParent(nullptr);
          return s.scene.feature;
        },
        E_UNEXPECTED, kReportContextNoCompound, Out::Untouched},
-      {"ContextParentNotContainer", Service::Context,
+      {"ContextParentNotContainer", kContextLookup,
        [](S& s) -> QORBaseUnknown* {
          s.scene.part->SetParent(s.document.NewObject());
          return s.scene.feature;
        },
        E_UNEXPECTED, kReportContextNoCompound, Out::Untouched},
-      {"ContextCompoundClipSource", Service::Context,
+      {"ContextCompoundClipSource", kContextLookup,
        [](S& s) -> QORBaseUnknown* {
          s.scene.compound->SetClipSource(true);
          return s.scene.feature;
        },
        S_FALSE, nullptr, Out::Null},
-      {"ContextNoneQualifying", Service::Context, [](S& s) { return FeatureBeside(s, 0); }, S_FALSE,
+      {"ContextNoneQualifying", kContextLookup, [](S& s) { return FeatureBeside(s, 0); }, S_FALSE,
        nullptr, Out::Null},
-      {"ContextFound", Service::Context, [](S& s) -> QORBaseUnknown* { return s.scene.feature; },
+      {"ContextFound", kContextLookup, [](S& s) -> QORBaseUnknown* { return s.scene.feature; },
        S_OK, nullptr, Out::Expected},
-      {"ContextTwoQualifyingLastWins", Service::Context, [](S& s) { return FeatureBeside(s, 2); },
+      {"ContextTwoQualifyingLastWins", kContextLookup, [](S& s) { return FeatureBeside(s, 2); },
        S_OK, nullptr, Out::Expected},
-      {"ContextFoundWithoutOut", Service::ContextWithoutOut,
+      {"ContextFoundWithoutOut", kContextLookupWithoutOut,
        [](S& s) -> QORBaseUnknown* { return s.scene.feature; }, S_OK, nullptr, Out::Untouched},
-      {"ContextNoneQualifyingWithoutOut", Service::ContextWithoutOut,
+      {"ContextNoneQualifyingWithoutOut", kContextLookupWithoutOut,
        [](S& s) { return FeatureBeside(s, 0); }, S_FALSE, nullptr, Out::Untouched},
-      {"ContextNullWithoutOut", Service::ContextWithoutOut,
+      {"ContextNullWithoutOut", kContextLookupWithoutOut,
        [](S&) -> QORBaseUnknown* { return nullptr; }, E_UNEXPECTED, kReportContextNotSpecObject,
        Out::Untouched},
 
       // Is2DLContLoaded
-      {"LoadStateContextNull", Service::LoadState, [](S&) -> QORBaseUnknown* { return nullptr; },
+      {"LoadStateContextNull", kLoadStateQuery, [](S&) -> QORBaseUnknown* { return nullptr; },
        E_UNEXPECTED, kReportLoadStateNull, Out::Untouched},
-      {"LoadStateNotSpecObject", Service::LoadState,
+      {"LoadStateNotSpecObject", kLoadStateQuery,
        [](S& s) -> QORBaseUnknown* { return s.document.NewObject(); }, E_UNEXPECTED,
        kReportLoadStateNotSpecObject, Out::Untouched},
-      {"LoadStateOwnerClipSource", Service::LoadState,
+      {"LoadStateOwnerClipSource", kLoadStateQuery,
        [](S& s) -> QORBaseUnknown* {
          s.scene.part->SetClipSource(true);
          return s.scene.feature;
        },
        E_FAIL, nullptr, Out::Untouched},
-      {"LoadStateOwnerClipSourceNotPartContainer", Service::LoadState,
+      {"LoadStateOwnerClipSourceNotPartContainer", kLoadStateQuery,
        [](S& s) -> QORBaseUnknown* {
          QORModelContainer* owner = s.document.NewMember(*s.scene.compound, "QORSketchCont");
          owner->SetClipSource(true);
          return s.document.NewFeature(owner);
        },
        E_FAIL, nullptr, Out::Untouched},
-      {"LoadStateOwnerNotPartContainer", Service::LoadState,
+      {"LoadStateOwnerNotPartContainer", kLoadStateQuery,
        [](S& s) { return FeatureIn(s, "QORSketchCont"); }, S_OK, kReportLoadStateNotInPart,
        Out::Untouched},
-      {"LoadStateNoneQualifying", Service::LoadState, [](S& s) { return FeatureBeside(s, 0); },
-       E_FAIL, nullptr, Out::Untouched},
-      {"LoadStateCompoundClipSource", Service::LoadState,
+      {"LoadStateNoneQualifying", kLoadStateQuery, [](S& s) { return FeatureBeside(s, 0); }, E_FAIL,
+       nullptr, Out::Untouched},
+      {"LoadStateCompoundClipSource", kLoadStateQuery,
        [](S& s) -> QORBaseUnknown* {
          s.scene.compound->SetClipSource(true);
          return s.scene.feature;
        },
        E_FAIL, nullptr, Out::Untouched},
-      {"LoadStateContextLookupFails", Service::LoadState,
+      {"LoadStateContextLookupFails", kLoadStateQuery,
        [](S& s) -> QORBaseUnknown* {
          s.scene.part->SetParent(nullptr);
          return s.scene.feature;
        },
        E_UNEXPECTED, kReportContextNoCompound, Out::Untouched},
-      {"LoadStateNoPersistentStorage", Service::LoadState,
+      {"LoadStateNoPersistentStorage", kLoadStateQuery,
        [](S& s) { return FeatureBeside(s, 1, QORModelContainer::AnswersAscendant); }, E_UNEXPECTED,
        nullptr, Out::Untouched},
-      {"LoadStateLoaded", Service::LoadState, [](S& s) { return Loaded(s, S_OK); }, S_OK, nullptr,
+      {"LoadStateLoaded", kLoadStateQuery, [](S& s) { return Loaded(s, S_OK); }, S_OK, nullptr,
        Out::Untouched},
-      {"LoadStateNotLoaded", Service::LoadState, [](S& s) { return Loaded(s, S_FALSE); }, S_FALSE,
+      {"LoadStateNotLoaded", kLoadStateQuery, [](S& s) { return Loaded(s, S_FALSE); }, S_FALSE,
        nullptr, Out::Untouched},
-      {"LoadStateOtherNonNegativeCode", Service::LoadState, [](S& s) { return Loaded(s, 7); }, 7,
+      {"LoadStateOtherNonNegativeCode", kLoadStateQuery, [](S& s) { return Loaded(s, 7); }, 7,
        nullptr, Out::Untouched},
-      {"LoadStateNegativeCode", Service::LoadState, [](S& s) { return Loaded(s, E_FAIL); },
+      {"LoadStateNegativeCode", kLoadStateQuery, [](S& s) { return Loaded(s, E_FAIL); },
        E_UNEXPECTED, nullptr, Out::Untouched},
-      {"LoadStateLastQualifyingDecides", Service::LoadState,
+      {"LoadStateLastQualifyingDecides", kLoadStateQuery,
        [](S& s) -> QORBaseUnknown* {
          s.document.NewMember(*s.scene.compound, "QOR2DLCont")->SetLoadState(S_FALSE);
          return s.scene.feature;

@@ -7,6 +7,7 @@
 #include "QORDocument.h"
 #include "QORIContainer.h"
 #include "QORLayoutScene.h"
+#include "QORLayoutServiceCall.h"
 #include "QORPlatformTesting.h"
 #include "QORResult.h"
 
@@ -27,24 +28,16 @@ struct Situation {
   QORIContainer* expected;
 };
 
-enum class Service {
-  Compound,            // Get2DLAppliContFromCompound(argument, &out)
-  CompoundWithoutOut,  // Get2DLAppliContFromCompound(argument, nullptr)
-  Context,             // Get2DLContFromApplicativeContext(argument, &out)
-  ContextWithoutOut,   // Get2DLContFromApplicativeContext(argument, nullptr)
-  LoadState,           // Is2DLContLoaded(argument)
-};
-
 // What the out-parameter holds afterwards.
 enum class Out {
-  Untouched,  // the caller's value (also: no out-parameter given)
+  Untouched,  // QORUnsetContainer(), the caller's value (also: no out-parameter given)
   Null,
   Expected,  // Situation::expected, with one reference for the caller
 };
 
 struct Case {
   const char* name;
-  Service service;
+  QORLayoutServiceCall call;
   // Sets the situation up and gives the service's first argument.
   QORBaseUnknown* (*arrange)(Situation&);
   HRESULT result;
@@ -72,13 +65,9 @@ inline constexpr QORTesting::Operation kServiceOperations[] = {
 // Names the case in test output.
 inline void PrintTo(const Case& c, std::ostream* stream) { *stream << c.name; }
 
-// What the caller's out-parameter holds before the call: an address that is
-// never dereferenced.
-QORIContainer* Sentinel();
-
-// Calls the case's service on `argument`, with `out` as out-parameter where
-// the service takes one.
-HRESULT CallService(Service service, QORBaseUnknown* argument, QORIContainer** out);
+// Makes `call` to the linked module on `argument`, with `out` as
+// out-parameter where the call passes one.
+HRESULT CallService(QORLayoutServiceCall call, QORBaseUnknown* argument, QORIContainer** out);
 
 // Every case arranged in a situation of its own, for calls from several
 // threads at once: arranged on one thread, then only called.

@@ -2,9 +2,9 @@
 // one at a time; the exception reaches the caller, every reference count is
 // what it was and the out-parameter is untouched.
 
-#include "CapturedStdout.h"
 #include "LoadServicesCases.h"
 #include "QORPlatformTesting.h"
+#include "QORStandardOutputCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@ using QORTesting::Operation;
 long CallsOf(const Case& c, Operation operation) {
   Situation s;
   QORBaseUnknown* const argument = c.arrange(s);
-  QORIContainer* out = Sentinel();
+  QORIContainer* out = QORUnsetContainer();
   const long before = QORTesting::CallCount(operation);
-  CapturedStdout capture;  // the reports are the case table's to test
-  CallService(c.service, argument, &out);
+  QORStandardOutputCapture capture;  // the reports are the case table's to test
+  CallService(c.call, argument, &out);
   capture.Stop();
   const long calls = QORTesting::CallCount(operation) - before;
   if (c.out == Out::Expected && out) out->Release();
@@ -43,13 +43,13 @@ TEST_P(LoadServicesFaults, EveryPlatformCallThatRaisesReachesTheCallerWithNothin
       Situation s;
       QORBaseUnknown* const argument = c.arrange(s);
       const std::vector<ULONG> before = s.document.RefCounts();
-      QORIContainer* out = Sentinel();
+      QORIContainer* out = QORUnsetContainer();
 
       QORTesting::InjectFault(operation, nth);
       bool raised = false;
-      CapturedStdout capture;
+      QORStandardOutputCapture capture;
       try {
-        CallService(c.service, argument, &out);
+        CallService(c.call, argument, &out);
       } catch (const QORTesting::InjectedFault& fault) {
         raised = fault.operation() == operation;
       }
@@ -57,7 +57,7 @@ TEST_P(LoadServicesFaults, EveryPlatformCallThatRaisesReachesTheCallerWithNothin
       QORTesting::ClearFaults();
 
       EXPECT_TRUE(raised);
-      EXPECT_EQ(out, Sentinel());
+      EXPECT_EQ(out, QORUnsetContainer());
       EXPECT_EQ(s.document.RefCounts(), before);
     }
   }
@@ -66,7 +66,7 @@ TEST_P(LoadServicesFaults, EveryPlatformCallThatRaisesReachesTheCallerWithNothin
     EXPECT_GT(injected, 0);
   }
   Situation s;
-  if (!c.arrange(s) || c.service == Service::CompoundWithoutOut) {
+  if (!c.arrange(s) || (c.call.service == QORLayoutService::CompoundLookup && !c.call.passOut)) {
     EXPECT_EQ(injected, 0) << "a null argument is refused before any platform call";
   }
 }

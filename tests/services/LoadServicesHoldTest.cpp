@@ -1,12 +1,12 @@
 // What the services hold while they work, and what they keep between calls:
 // nothing beyond the handles of the step at hand.
 
-#include "CapturedStdout.h"
 #include "LoadServicesCases.h"
 #include "LoadServicesReports.h"
 #include "QOR2DLLoadServices.h"
 #include "QORDictionary.h"
 #include "QORMetaClass.h"
+#include "QORStandardOutputCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +115,7 @@ TEST(LoadServicesHold, TheClassesAreLookedUpOnEveryCall) {
   ASSERT_EQ(QOR2DLLoadServices::Get2DLAppliContFromCompound(s.scene.compound, &out), S_OK);
   out->Release();
 
-  CapturedStdout capture;
+  QORStandardOutputCapture capture;
   EXPECT_EQ(QOR2DLLoadServices::Is2DLContLoaded(s.scene.feature), S_OK);
   {
     const ClassEnteredAnew partClass("QORPrtCont");

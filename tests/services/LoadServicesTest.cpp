@@ -1,10 +1,10 @@
 // The case table over a small document: result, report line, out-parameter
 // and the reference count of every component.
 
-#include "CapturedStdout.h"
 #include "LoadServicesCases.h"
 #include "QOR2DLLoadServices.h"
 #include "QORPlatformTesting.h"
+#include "QORStandardOutputCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +21,16 @@ TEST_P(LoadServicesCase, GivesItsResultReportAndReferences) {
   QORBaseUnknown* const argument = c.arrange(s);
   const std::vector<ULONG> before = s.document.RefCounts();
 
-  QORIContainer* out = Sentinel();
-  CapturedStdout capture;
-  const HRESULT result = CallService(c.service, argument, &out);
+  QORIContainer* out = QORUnsetContainer();
+  QORStandardOutputCapture capture;
+  const HRESULT result = CallService(c.call, argument, &out);
   const std::string output = capture.Stop();
 
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(output, c.report ? c.report : "");
   switch (c.out) {
     case Out::Untouched:
-      EXPECT_EQ(out, Sentinel());
+      EXPECT_EQ(out, QORUnsetContainer());
       break;
     case Out::Null:
       EXPECT_EQ(out, nullptr);
@@ -62,7 +62,7 @@ TEST(LoadServices, LoadStateWithoutOwningContainerRaisesTheNullHandleError) {
   Situation s;
   s.scene.feature->SetOwner(nullptr);
   const std::vector<ULONG> before = s.document.RefCounts();
-  CapturedStdout capture;
+  QORStandardOutputCapture capture;
   EXPECT_THROW(QOR2DLLoadServices::Is2DLContLoaded(s.scene.feature), QORNullHandleError);
   EXPECT_EQ(capture.Stop(), "");
   EXPECT_EQ(s.document.RefCounts(), before);
@@ -77,7 +77,7 @@ TEST(LoadServices, ClassMatchAloneGivesSuccessWhateverTheCastGives) {
   document.NewMember(*compound, "QOR2DLCont");
   const std::vector<ULONG> before = document.RefCounts();
 
-  QORIContainer* out = Sentinel();
+  QORIContainer* out = QORUnsetContainer();
   QORTesting::InjectFault(QORTesting::Operation::QueryInterface, 3, QORTesting::FaultKind::Fail);
   const long queries = QORTesting::CallCount(QORTesting::Operation::QueryInterface);
   const HRESULT result = QOR2DLLoadServices::Get2DLAppliContFromCompound(compound, &out);

@@ -1,7 +1,7 @@
 // The services from many threads at once on one shared document.
 
-#include "CapturedStdout.h"
 #include "LoadServicesCases.h"
+#include "QORStandardOutputCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(LoadServicesThreads, ManyThreadsOnOneDocumentGiveTheSameAnswersAndBalance) 
   constexpr int kThreads = 8;
   constexpr int kRounds = 200;
   std::atomic<int> wrong{0};
-  CapturedStdout capture;
+  QORStandardOutputCapture capture;
   {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {

@@ -4,7 +4,6 @@
 // development-stage flag), alongside service calls on shared documents and
 // the QOR_NEWDIM switch being forced back and forth.
 
-#include "CapturedStdout.h"
 #include "InterfaceCatalogue.h"
 #include "LoadServicesCases.h"
 #include "OperatingSystem.h"
@@ -13,6 +12,7 @@
 #include "QORModuleLoader.h"
 #include "QORNewDimActivation.h"
 #include "QORPlatformTesting.h"
+#include "QORStandardOutputCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +137,7 @@ TEST(FirstUseStress, ManyThreadsAtOnceMakeOneOfEachFirstThingAndKeepEverythingWh
     if (answer != switchOn && answer != switchOff) seen.impossibleSwitchAnswers.fetch_add(1);
   };
 
-  CapturedStdout capture;
+  QORStandardOutputCapture capture;
   {
     std::vector<std::thread> threads;
     for (int thread = 0; thread < kThreads; ++thread) {

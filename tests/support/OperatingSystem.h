@@ -5,7 +5,6 @@
 // programs call directly, in one form for POSIX and Windows.
 // OperatingSystemPosix.cpp and OperatingSystemWindows.cpp implement them.
 
-#include <cstdio>
 #include <string>
 
 // Sets `name` to `value` in this process's environment, where getenv, and so
@@ -16,11 +15,6 @@ void SetEnvironmentValue(const std::string& name, const std::string& value);
 
 // Removes `name` from this process's environment.
 void RemoveEnvironmentValue(const std::string& name);
-
-// A new temporary file, open for reading and writing in binary mode, that
-// goes when it is closed; null on failure. Unlike Windows' tmpfile, its name
-// stays unique among processes that run at the same time.
-std::FILE* OpenTemporaryFile();
 
 // Loads the shared library at `path` with the system's loader alone: its
 // static initialisers run, and nothing of the platform's. Null, with the

@@ -10,8 +10,6 @@ void SetEnvironmentValue(const std::string& name, const std::string& value) {
 
 void RemoveEnvironmentValue(const std::string& name) { unsetenv(name.c_str()); }
 
-std::FILE* OpenTemporaryFile() { return std::tmpfile(); }
-
 void* OpenLibrary(const std::string& path, std::string& error) {
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) error = dlerror();

@@ -14,14 +14,6 @@ void SetEnvironmentValue(const std::string& name, const std::string& value) {
 
 void RemoveEnvironmentValue(const std::string& name) { _putenv_s(name.c_str(), ""); }
 
-std::FILE* OpenTemporaryFile() {
-  char folder[MAX_PATH + 1];
-  char path[MAX_PATH + 1];
-  if (!GetTempPathA(sizeof folder, folder) || !GetTempFileNameA(folder, "bf", 0, path))
-    return nullptr;
-  return std::fopen(path, "w+bD");  // D: deleted when closed
-}
-
 void* OpenLibrary(const std::string& path, std::string& error) {
   HMODULE library = LoadLibraryA(path.c_str());
   if (!library) error = "cannot load " + path + ": error " + std::to_string(GetLastError());

@@ -3,11 +3,11 @@
 #include "InspectFailure.h"
 #include "ModuleInspection.h"
 #include "ModuleLibrary.h"
-#include "QOR2DLLoadServices.h"
 #include "QORBaseUnknown_var.h"
 #include "QORDocument.h"
 #include "QORLayoutScene.h"
-#include "StandardOutputCapture.h"
+#include "QORLayoutServiceCall.h"
+#include "QORStandardOutputCapture.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -15,26 +15,15 @@
 
 namespace {
 
-// The services' types come from the module's header; the module is loaded
-// at run time, never linked, so that the tool stays a host for any module.
-using CompoundLookup = decltype(&QOR2DLLoadServices::Get2DLAppliContFromCompound);
-using ContextLookup = decltype(&QOR2DLLoadServices::Get2DLContFromApplicativeContext);
-using LoadStateQuery = decltype(&QOR2DLLoadServices::Is2DLContLoaded);
-
 constexpr char kServicesClass[] = "QOR2DLLoadServices";
 
 constexpr char kNullArgument[] = "nullptr";
 constexpr char kNotInScene[] = "(not in the scene)";
 
-struct LayoutServices {
-  CompoundLookup compoundLookup;
-  ContextLookup contextLookup;
-  LoadStateQuery loadState;
-};
-
-// Each service by the name that its declaration above gives it: should a
-// declaration change, the names stop matching and the demo says that the
-// module lacks the service.
+// Each service by the name that its declaration in the module's header
+// gives it: the module is loaded at run time, never linked, so that the tool
+// stays a host for any module. Should a declaration change, the names stop
+// matching and the demo says that the module lacks the service.
 template <class Function>
 Function FindService(const LoadedModule& module, const char* service,
                      const std::vector<std::string>& parameters) {
@@ -48,12 +37,14 @@ Function FindService(const LoadedModule& module, const char* service,
   return reinterpret_cast<Function>(address);
 }
 
-LayoutServices FindServices(const LoadedModule& module) {
-  return {FindService<CompoundLookup>(module, "Get2DLAppliContFromCompound",
-                                      {"QORIContainer*", "QORIContainer**"}),
-          FindService<ContextLookup>(module, "Get2DLContFromApplicativeContext",
-                                     {"QORBaseUnknown*", "QORIContainer**"}),
-          FindService<LoadStateQuery>(module, "Is2DLContLoaded", {"QORBaseUnknown*"})};
+QORLayoutServices FindServices(const LoadedModule& module) {
+  using Services = QORLayoutServices;
+  return {
+      FindService<decltype(Services::compoundLookup)>(module, "Get2DLAppliContFromCompound",
+                                                      {"QORIContainer*", "QORIContainer**"}),
+      FindService<decltype(Services::contextLookup)>(module, "Get2DLContFromApplicativeContext",
+                                                     {"QORBaseUnknown*", "QORIContainer**"}),
+      FindService<decltype(Services::loadState)>(module, "Is2DLContLoaded", {"QORBaseUnknown*"})};
 }
 
 // A sample document whose components carry names for the report.
@@ -106,12 +97,9 @@ void FeatureInCompound(SampleDocument& sample, const char* holder, const char* h
   sample.Name("feature", document.NewFeature(owner));
 }
 
-enum class Service { CompoundLookup, ContextLookup, LoadState };
-
 struct CallPlan {
-  Service service;
+  QORLayoutServiceCall call;
   const char* argument;  // a component's name, or kNullArgument
-  bool passOut;          // &out rather than nullptr, where the service takes one
 };
 
 struct ScenePlan {
@@ -121,9 +109,9 @@ struct ScenePlan {
   std::vector<CallPlan> calls;
 };
 
-const CallPlan kCompoundLookup{Service::CompoundLookup, "compound", true};
-const CallPlan kContextLookup{Service::ContextLookup, "feature", true};
-const CallPlan kLoadState{Service::LoadState, "feature", false};
+const CallPlan kCompoundOfScene{kCompoundLookup, "compound"};
+const CallPlan kContextOfFeature{kContextLookup, "feature"};
+const CallPlan kLoadStateOfFeature{kLoadStateQuery, "feature"};
 
 // The scenes go from the usual drawing to what each service declines, so
 // that every result code and every kind of report shows once.
@@ -133,85 +121,49 @@ const std::vector<ScenePlan>& Scenes() {
        "compound (QORCompoundCont) with the members part (QORPrtCont) and layout (QOR2DLCont, "
        "loaded); feature in part",
        [](SampleDocument& sample) { NamedLayoutScene(sample); },
-       {kCompoundLookup, kContextLookup, {Service::ContextLookup, "feature", false}, kLoadState}},
+       {kCompoundOfScene,
+        kContextOfFeature,
+        {kContextLookupWithoutOut, "feature"},
+        kLoadStateOfFeature}},
       {"unloaded-layout",
        "the drawing, layout not loaded",
        [](SampleDocument& sample) { NamedLayoutScene(sample).layout->SetLoadState(S_FALSE); },
-       {kLoadState}},
+       {kLoadStateOfFeature}},
       {"clip-source-compound",
        "the drawing, compound a clip source",
        [](SampleDocument& sample) { NamedLayoutScene(sample).compound->SetClipSource(true); },
-       {kCompoundLookup, kContextLookup, kLoadState}},
+       {kCompoundOfScene, kContextOfFeature, kLoadStateOfFeature}},
       {"clip-source-part",
        "the drawing, part a clip source",
        [](SampleDocument& sample) { NamedLayoutScene(sample).part->SetClipSource(true); },
-       {kCompoundLookup, kContextLookup, kLoadState}},
+       {kCompoundOfScene, kContextOfFeature, kLoadStateOfFeature}},
       {"no-layout",
        "compound (QORCompoundCont) with the one member part (QORPrtCont); feature in part",
        [](SampleDocument& sample) { FeatureInCompound(sample, "part", "QORPrtCont", false); },
-       {kCompoundLookup, kContextLookup, kLoadState}},
+       {kCompoundOfScene, kContextOfFeature, kLoadStateOfFeature}},
       {"outside-part",
        "compound (QORCompoundCont) with the members sketch (QORSketchCont) and layout "
        "(QOR2DLCont, loaded); feature in sketch",
        [](SampleDocument& sample) { FeatureInCompound(sample, "sketch", "QORSketchCont", true); },
-       {kContextLookup, kLoadState}},
+       {kContextOfFeature, kLoadStateOfFeature}},
       {"orphan-feature",
        "the drawing, feature held by no container",
        [](SampleDocument& sample) { NamedLayoutScene(sample).feature->SetOwner(nullptr); },
-       {kContextLookup, kLoadState}},
+       {kContextOfFeature, kLoadStateOfFeature}},
       {"refused-arguments",
        "the drawing, and object: a component that answers no interface of the model",
        [](SampleDocument& sample) {
          NamedLayoutScene(sample);
          sample.Name("object", sample.document.NewObject());
        },
-       {{Service::CompoundLookup, kNullArgument, true},
-        {Service::CompoundLookup, "compound", false},
-        {Service::ContextLookup, kNullArgument, true},
-        {Service::ContextLookup, "object", true},
-        {Service::LoadState, kNullArgument, false},
-        {Service::LoadState, "object", false}}},
+       {{kCompoundLookup, kNullArgument},
+        {kCompoundLookupWithoutOut, "compound"},
+        {kContextLookup, kNullArgument},
+        {kContextLookup, "object"},
+        {kLoadStateQuery, kNullArgument},
+        {kLoadStateQuery, "object"}}},
   };
   return scenes;
-}
-
-const char* ServiceName(Service service) {
-  switch (service) {
-    case Service::CompoundLookup:
-      return "Get2DLAppliContFromCompound";
-    case Service::ContextLookup:
-      return "Get2DLContFromApplicativeContext";
-    case Service::LoadState:
-      return "Is2DLContLoaded";
-  }
-  return "";
-}
-
-// What the tool puts in the out-parameter before a call, to tell a service
-// that leaves it alone from one that sets it to null. Never dereferenced.
-QORIContainer* Unset() {
-  static char mark;
-  return reinterpret_cast<QORIContainer*>(&mark);
-}
-
-QORIContainer* AsContainer(QORBaseUnknown* component) {
-  if (!component) return nullptr;
-  auto* container = dynamic_cast<QORIContainer*>(component);
-  if (!container) throw std::logic_error("a compound lookup on a component that is no container");
-  return container;
-}
-
-HRESULT Invoke(const LayoutServices& services, Service service, QORBaseUnknown* argument,
-               QORIContainer** out) {
-  switch (service) {
-    case Service::CompoundLookup:
-      return services.compoundLookup(AsContainer(argument), out);
-    case Service::ContextLookup:
-      return services.contextLookup(argument, out);
-    case Service::LoadState:
-      return services.loadState(argument);
-  }
-  throw std::logic_error("no such layout service");
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -230,7 +182,7 @@ std::vector<std::string> Lines(const std::string& text) {
 // cannot tell that it is an object at all.
 DemoOut TakeOut(QORIContainer* out, const SampleDocument& sample) {
   DemoOut taken;
-  if (out == Unset()) return taken;
+  if (out == QORUnsetContainer()) return taken;
   if (!out) {
     taken.state = DemoOut::State::Null;
     return taken;
@@ -252,19 +204,19 @@ std::vector<ReferenceChange> Changes(const std::vector<ULONG>& before,
   return changes;
 }
 
-DemoCall Run(const LayoutServices& services, const CallPlan& plan, SampleDocument& sample) {
+DemoCall Run(const QORLayoutServices& services, const CallPlan& plan, SampleDocument& sample) {
   DemoCall call;
-  call.service = ServiceName(plan.service);
+  call.service = QORLayoutServiceName(plan.call.service);
   call.argument = plan.argument;
-  const bool takesOut = plan.service != Service::LoadState;
-  if (takesOut) call.outArgument = plan.passOut ? "&out" : kNullArgument;
+  const bool takesOut = plan.call.service != QORLayoutService::LoadState;
+  if (takesOut) call.outArgument = plan.call.passOut ? "&out" : kNullArgument;
 
   QORBaseUnknown* const argument = sample.Named(plan.argument);
-  QORIContainer* out = Unset();
+  QORIContainer* out = QORUnsetContainer();
   const std::vector<ULONG> before = sample.document.RefCounts();
-  StandardOutputCapture capture;
+  QORStandardOutputCapture capture;
   try {
-    call.result = Invoke(services, plan.service, argument, plan.passOut ? &out : nullptr);
+    call.result = QORCallLayoutService(services, plan.call, argument, &out);
   } catch (const QORNullHandleError& error) {
     call.raised = DemoException{"QORNullHandleError", error.what()};
   } catch (const std::exception& error) {
@@ -272,8 +224,8 @@ DemoCall Run(const LayoutServices& services, const CallPlan& plan, SampleDocumen
   } catch (...) {
     call.raised = DemoException{"unknown", ""};
   }
-  call.report = Lines(capture.Finish());
-  if (takesOut && plan.passOut) call.out = TakeOut(out, sample);
+  call.report = Lines(capture.Stop());
+  if (takesOut && plan.call.passOut) call.out = TakeOut(out, sample);
   call.unbalanced = Changes(before, sample);
   return call;
 }
@@ -282,7 +234,7 @@ DemoCall Run(const LayoutServices& services, const CallPlan& plan, SampleDocumen
 
 DemoReport RunLayoutServicesDemo(const std::string& file) {
   const LoadedModule module = LoadModule(file);
-  const LayoutServices services = FindServices(module);
+  const QORLayoutServices services = FindServices(module);
   DemoReport report;
   report.module = module.name;
   report.file = module.file;

@@ -1,5 +1,8 @@
-#include "StandardOutputCapture.h"
+#include "QORStandardOutputCapture.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,12 +15,26 @@ std::runtime_error SystemError(const char* what) {
   return std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
+// A temporary file rather than a pipe: a call that writes much cannot block
+// on a pipe that nobody reads until it returns.
+std::FILE* OpenTemporaryFile() {
+#ifdef _WIN32
+  // Windows' tmpfile makes its file in the root folder, under a name that
+  // processes running at once can share.
+  char folder[MAX_PATH + 1];
+  char path[MAX_PATH + 1];
+  if (!GetTempPathA(sizeof folder, folder) || !GetTempFileNameA(folder, "bf", 0, path))
+    return nullptr;
+  return std::fopen(path, "w+bD");  // D: deleted when closed
+#else
+  return std::tmpfile();
+#endif
+}
+
 }  // namespace
 
-StandardOutputCapture::StandardOutputCapture() {
-  // A temporary file rather than a pipe: a module that writes much cannot
-  // block on a pipe that nobody reads until it returns.
-  file_ = std::tmpfile();
+QORStandardOutputCapture::QORStandardOutputCapture() {
+  file_ = OpenTemporaryFile();
   if (!file_) throw SystemError("no temporary file for standard output");
   std::fflush(stdout);
   saved_ = dup(STDOUT_FILENO);
@@ -30,12 +47,12 @@ StandardOutputCapture::StandardOutputCapture() {
   }
 }
 
-StandardOutputCapture::~StandardOutputCapture() {
+QORStandardOutputCapture::~QORStandardOutputCapture() {
   Restore();
   if (file_) std::fclose(file_);
 }
 
-bool StandardOutputCapture::Restore() {
+bool QORStandardOutputCapture::Restore() {
   if (saved_ < 0) return true;
   std::fflush(stdout);
   const bool restored = dup2(saved_, STDOUT_FILENO) >= 0;
@@ -44,7 +61,7 @@ bool StandardOutputCapture::Restore() {
   return restored;
 }
 
-std::string StandardOutputCapture::Finish() {
+std::string QORStandardOutputCapture::Stop() {
   if (!Restore()) throw SystemError("standard output cannot be put back");
   std::string text;
   std::rewind(file_);
