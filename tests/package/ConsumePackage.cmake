@@ -102,9 +102,10 @@ if(NOT file STREQUAL "${prefix}/lib/libBrenmod.so" OR NOT entries EQUAL 12)
   message(FATAL_ERROR "the installed tool found ${file} with ${entries} entries")
 endif()
 
-# The manual page comes with the tool, made from its --help.
+# The manual page comes with the tool, made from its --help, compressed.
 if(MAN_PAGE)
-  file(READ ${prefix}/${MAN_PAGE} man)
+  run(gzip -dc ${prefix}/${MAN_PAGE})
+  set(man "${OUTPUT}")
   expect_in("${man}" "qor-inspect \\- inspect the modules of the object-modeler platform")
   expect_in("${man}" "Inspecting a module runs its code")
 endif()
