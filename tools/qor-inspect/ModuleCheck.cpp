@@ -2,7 +2,7 @@
 
 std::vector<std::string> SoundnessProblems(const ModuleReport& module) {
   std::vector<std::string> problems;
-  if (module.tables.empty()) problems.push_back("it builds no module object");
+  if (module.tables.empty()) problems.emplace_back("it builds no module object");
   for (std::size_t at = 0; at < module.tables.size(); ++at) {
     const std::string table =
         module.tables.size() == 1 ? std::string() : " of table " + std::to_string(at + 1);

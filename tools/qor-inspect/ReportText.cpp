@@ -110,6 +110,7 @@ void AppendSwitches(std::string& out, const std::vector<SwitchAnswer>& switches)
   }
   out += "  switches:\n";
   std::vector<Row> rows;
+  rows.reserve(switches.size());
   for (const SwitchAnswer& answer : switches)
     rows.push_back({answer.query, answer.answer ? std::to_string(*answer.answer) : "not offered"});
   AppendColumns(out, rows);

@@ -43,7 +43,7 @@ QORStandardOutputCapture::QORStandardOutputCapture() {
     if (saved_ >= 0) close(saved_);
     saved_ = -1;
     std::fclose(file_);
-    throw error;
+    throw error;  // NOLINT(cert-err09-cpp,cert-err61-cpp): made before close() could change errno
   }
 }
 
