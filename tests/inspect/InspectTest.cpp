@@ -2,6 +2,7 @@
 // on the built module and on fixture libraries, its output read back.
 
 #include "InspectRun.h"
+#include "InspectSystem.h"
 #include "InterfaceTable.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,10 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kTool = QOR_INSPECT_PATH;
-const std::string kFixtures = FIXTURE_MODULE_DIR;
-const std::string kBuildLibraries = fs::path(BUILD_LIBRARY_DIR).lexically_normal().string();
-const std::string kSampleFile = kFixtures + "/libInspectSample.so";
+const std::string kFixtures = ToolPath(FIXTURE_MODULE_DIR);
+const std::string kBuildLibraries =
+    ToolPath(fs::path(BUILD_LIBRARY_DIR).lexically_normal().string());
+const std::string kSampleFile = LibraryFile(kFixtures, "InspectSample");
 const std::string kSampleIdentifier = "5A3B1C00-1111-4222-8333-444455556601";
 
 std::vector<std::string> Words(const std::string& line) {
@@ -58,7 +60,7 @@ TEST(InspectBrenmodTest, TextReportShowsTheSameTableInColumns) {
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_GE(lines.size(), 18u) << result.out;
   EXPECT_EQ(lines[0], "Brenmod");
-  EXPECT_EQ(lines[1], "  file:   " + kBrenmodFile);
+  EXPECT_EQ(lines[1], "  file:   " + TextPath(kBrenmodFile));
   EXPECT_EQ(lines[2], "  marker: ORVANTEC_VORTA_INTERNAL_Brenmod answers 1");
   EXPECT_EQ(lines[3], "  registration table: 14 entries, 12 registration functions");
   EXPECT_EQ(Words(lines[4]), (std::vector<std::string>{"entry", "interface", "identifier",
@@ -235,20 +237,22 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
        3,
        "module 'NoSuchModule' not found: no libNoSuchModule.so or libNoSuchModule.so.<major> in " +
            kBuildLibraries},
-      {{"--file", kFixtures + "/libAbsent.so"}, 3, "no file " + kFixtures + "/libAbsent.so"},
+      {{"--file", LibraryFile(kFixtures, "Absent")},
+       3,
+       "no file " + LibraryFile(kFixtures, "Absent")},
       // The loader's own message, which names the file.
-      {{"--file", kFixtures + "/libNotALibrary.so"},
+      {{"--file", LibraryFile(kFixtures, "NotALibrary")},
        4,
        "not loadable: " + kFixtures + "/libNotALibrary.so: invalid ELF header"},
-      {{"--file", kFixtures + "/libNoMarker.so"},
+      {{"--file", LibraryFile(kFixtures, "NoMarker")},
        5,
        kFixtures + "/libNoMarker.so is not a module of this platform: it exports no function "
                    "ORVANTEC_VORTA_INTERNAL_NoMarker"},
       // An object under the marker's name is not called.
-      {{"--file", kFixtures + "/libDataMarker.so"},
+      {{"--file", LibraryFile(kFixtures, "DataMarker")},
        5,
        "exports no function ORVANTEC_VORTA_INTERNAL_DataMarker"},
-      {{"--file", kFixtures + "/libWrongMarker.so"},
+      {{"--file", LibraryFile(kFixtures, "WrongMarker")},
        5,
        "ORVANTEC_VORTA_INTERNAL_WrongMarker answers 0, not 1"},
       {{"--frobnicate", "Brenmod"}, 2, "unknown option '--frobnicate'"},
@@ -267,7 +271,9 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
        7,
        kSampleFile + " does not export the layout service "
                      "QOR2DLLoadServices::Get2DLAppliContFromCompound"},
-      {{"--demo", "--file", kFixtures + "/libNoMarker.so"}, 5, "is not a module of this platform"},
+      {{"--demo", "--file", LibraryFile(kFixtures, "NoMarker")},
+       5,
+       "is not a module of this platform"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
@@ -308,7 +314,7 @@ TEST(InspectFileTest, FileNamesOfAnyBytesStayValidJsonAndOneLineErrors) {
                           "inspect \"quoted\" back\\slash\nnew\tline\x01 \xff caf\xc3\xa9";
   fs::create_directories(folder);
   const fs::path copy = folder / "libBrenmod.so";
-  fs::copy_file(BRENMOD_LIBRARY_PATH, copy, fs::copy_options::overwrite_existing);
+  fs::copy_file(kBrenmodFile, copy, fs::copy_options::overwrite_existing);
 
   std::string expected = fs::absolute(copy).lexically_normal().string();
   expected.replace(expected.find('\xff'), 1, "\xef\xbf\xbd");  // U+FFFD
@@ -355,7 +361,7 @@ TEST(InspectSearchTest, AModuleIsAlsoFoundByItsSoname) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   for (const char* name : {"libBrenmod.so.1", "libBrenmod.so.3", "libBrenmod.so.1.0.0"})
-    fs::copy_file(BRENMOD_LIBRARY_PATH, folder / name);
+    fs::copy_file(kBrenmodFile, folder / name);
   const std::string path = folder.string();
   EXPECT_EQ(InspectJson({"--module-path", path, "Brenmod"})
                 .at("modules")
@@ -363,7 +369,7 @@ TEST(InspectSearchTest, AModuleIsAlsoFoundByItsSoname) {
                 .at("file")
                 .get<std::string>(),
             path + "/libBrenmod.so.3");
-  fs::copy_file(BRENMOD_LIBRARY_PATH, folder / "libBrenmod.so");
+  fs::copy_file(kBrenmodFile, folder / "libBrenmod.so");
   EXPECT_EQ(InspectJson({"--module-path", path, "Brenmod"})
                 .at("modules")
                 .at(0)
@@ -383,7 +389,7 @@ TEST(InspectSearchTest, WithoutAModuleTheModulesOnTheSearchPathAreListed) {
   std::vector<std::string> names;
   for (const JsonValue& module : list.at("modules")) {
     names.push_back(module.at("name").get<std::string>());
-    EXPECT_EQ(module.at("file").get<std::string>(), kFixtures + "/lib" + names.back() + ".so");
+    EXPECT_EQ(module.at("file").get<std::string>(), LibraryFile(kFixtures, names.back()));
   }
   // Not DataMarker (an object), ForeignMarker (its marker is its
   // dependency's), MarkerProvider (another's marker), NoMarker or
