@@ -47,6 +47,13 @@ std::vector<std::string> Keys(const JsonValue& object) {
   return keys;
 }
 
+std::string PathList(const std::vector<std::string>& folders) {
+  std::string list;
+  for (std::size_t at = 0; at < folders.size(); ++at)
+    list += (at ? std::string(1, kPathListSeparator) : std::string()) + folders[at];
+  return list;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream stream(text);

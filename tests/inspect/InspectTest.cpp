@@ -189,11 +189,11 @@ TEST(InspectSearchTest, NamesResolveOnTheOptionThenTheVariableThenTheBuildFolder
       {"the variable", {"InspectSample"}, {{"QOR_MODULE_PATH", kFixtures}}, 0, kSampleFile},
       {"empty items skipped",
        {"InspectSample"},
-       {{"QOR_MODULE_PATH", "::/nonexistent:" + kFixtures + ":"}},
+       {{"QOR_MODULE_PATH", PathList({"", "", "/nonexistent", kFixtures, ""})}},
        0,
        kSampleFile},
       {"the option over the variable",
-       {"--module-path=/nonexistent:" + kFixtures, "InspectSample"},
+       {"--module-path=" + PathList({"/nonexistent", kFixtures}), "InspectSample"},
        {{"QOR_MODULE_PATH", kBuildLibraries}},
        0,
        kSampleFile},
@@ -201,8 +201,7 @@ TEST(InspectSearchTest, NamesResolveOnTheOptionThenTheVariableThenTheBuildFolder
        {"--module-path", kBuildLibraries, "InspectSample"},
        {{"QOR_MODULE_PATH", kFixtures}},
        3,
-       "module 'InspectSample' not found: no libInspectSample.so or libInspectSample.so.<major> "
-       "in " +
+       "module 'InspectSample' not found: no " + SearchedFiles("InspectSample") + " in " +
            kBuildLibraries},
       {"the build folder by default", {"Brenmod"}, {}, 0, kBrenmodFile},
       {"an empty variable is the default", {"Brenmod"}, {{"QOR_MODULE_PATH", ""}}, 0, kBrenmodFile},
@@ -210,7 +209,7 @@ TEST(InspectSearchTest, NamesResolveOnTheOptionThenTheVariableThenTheBuildFolder
        {"InspectSample"},
        {},
        3,
-       "no libInspectSample.so or libInspectSample.so.<major> in " + kBuildLibraries},
+       "no " + SearchedFiles("InspectSample") + " in " + kBuildLibraries},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -235,7 +234,7 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
   const Case cases[] = {
       {{"NoSuchModule"},
        3,
-       "module 'NoSuchModule' not found: no libNoSuchModule.so or libNoSuchModule.so.<major> in " +
+       "module 'NoSuchModule' not found: no " + SearchedFiles("NoSuchModule") + " in " +
            kBuildLibraries},
       {{"--file", LibraryFile(kFixtures, "Absent")},
        3,
@@ -243,11 +242,12 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
       // The loader's own message, which names the file.
       {{"--file", LibraryFile(kFixtures, "NotALibrary")},
        4,
-       "not loadable: " + kFixtures + "/libNotALibrary.so: invalid ELF header"},
+       "not loadable: " + LibraryFile(kFixtures, "NotALibrary") + ": " + kNotALibraryText},
       {{"--file", LibraryFile(kFixtures, "NoMarker")},
        5,
-       kFixtures + "/libNoMarker.so is not a module of this platform: it exports no function "
-                   "ORVANTEC_VORTA_INTERNAL_NoMarker"},
+       LibraryFile(kFixtures, "NoMarker") +
+           " is not a module of this platform: it exports no function "
+           "ORVANTEC_VORTA_INTERNAL_NoMarker"},
       // An object under the marker's name is not called.
       {{"--file", LibraryFile(kFixtures, "DataMarker")},
        5,
@@ -287,6 +287,7 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
 }
 
 TEST(InspectErrorTest, AReportThatCannotBeWrittenFails) {
+  if (kNoFullDevice) GTEST_SKIP() << kNoFullDevice;
   const ChildResult result = RunChild({"/bin/sh", "-c", "exec \"$0\" Brenmod >/dev/full", kTool});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("qor-inspect: cannot write the report"), std::string::npos)
@@ -310,6 +311,7 @@ TEST(InspectEnvironmentTest, DevelopmentStageIsOnOnlyForExactlyTRUE) {
 // A file name may hold any byte but '/' and NUL; the report stays one valid
 // document and the error one line.
 TEST(InspectFileTest, FileNamesOfAnyBytesStayValidJsonAndOneLineErrors) {
+  if (kNoSuchFileNames) GTEST_SKIP() << kNoSuchFileNames;
   const fs::path folder = fs::path(testing::TempDir()) /
                           "inspect \"quoted\" back\\slash\nnew\tline\x01 \xff caf\xc3\xa9";
   fs::create_directories(folder);
@@ -331,9 +333,8 @@ TEST(InspectFileTest, FileNamesOfAnyBytesStayValidJsonAndOneLineErrors) {
 // Without a '/', the loader would look in its own folders instead of here.
 TEST(InspectFileTest, AFileWithoutAFolderIsOpenedInTheCurrentOne) {
   const ChildResult result =
-      RunChild({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" --json --file libInspectSample.so",
-                kTool, kFixtures},
-               {{"QOR_MODULE_PATH", std::nullopt}});
+      RunInFolder(kFixtures, {kTool, "--json", "--file", LibraryName("InspectSample")},
+                  {{"QOR_MODULE_PATH", std::nullopt}});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(ParseJson(result.out).at("modules").at(0).at("file").get<std::string>(), kSampleFile);
 }
@@ -357,6 +358,7 @@ TEST(InspectUsageTest, VersionIsTheProjectsOnOneLine) {
 // A runtime install has only lib<Name>.so.<major>, the SONAME; a
 // development install also has lib<Name>.so, which comes first.
 TEST(InspectSearchTest, AModuleIsAlsoFoundByItsSoname) {
+  if (kNoSonames) GTEST_SKIP() << kNoSonames;
   const fs::path folder = fs::path(testing::TempDir()) / "inspect-runtime-install";
   fs::remove_all(folder);
   fs::create_directories(folder);
@@ -405,8 +407,8 @@ TEST(InspectSearchTest, WithoutAModuleTheModulesOnTheSearchPathAreListed) {
 
   const ChildResult text = Inspect({});
   EXPECT_EQ(text.exitCode, 0);
-  EXPECT_EQ(text.out, "modules on the search path (" + kBuildLibraries + "):\n    Brenmod  " +
-                          kBrenmodFile + "\n");
+  EXPECT_EQ(text.out, "modules on the search path (" + TextPath(kBuildLibraries) +
+                          "):\n    Brenmod  " + TextPath(kBrenmodFile) + "\n");
 }
 
 }  // namespace

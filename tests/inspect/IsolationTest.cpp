@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,6 +50,18 @@ std::optional<std::string> Fifo() {
   return file.string();
 }
 
+// The sanitizers' own handlers of SIGSEGV would end the inspection with
+// exit status 1; without them, a crash ends it as it does in a build
+// without sanitizers.
+EnvironmentChanges CrashesEndTheProcess() {
+  EnvironmentChanges changes;
+  for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    const char* options = std::getenv(name);
+    changes.emplace(name, std::string(options ? options : "") + ":handle_segv=0");
+  }
+  return changes;
+}
+
 struct BadModuleCase {
   const char* what;
   std::vector<std::string> arguments;  // how the command line names it
@@ -64,6 +77,10 @@ TEST(InspectIsolationTest, EachBadModuleHasItsExitCodeItsLineAndTheOthersAreRepo
        {"--file", Fixture("Aborting")},
        kAbortedEnd.exitCode,
        Fixture("Aborting") + ": " + kAbortedEnd.message},
+      {"crashing in its marker",
+       {"--file", Fixture("Crashing")},
+       8,
+       Fixture("Crashing") + ": the inspection was killed by " + kCrashedText},
       {"raising from a static initialiser",
        {"--file", Fixture("Raising")},
        kAbortedEnd.exitCode,
@@ -111,7 +128,7 @@ TEST(InspectIsolationTest, EachBadModuleHasItsExitCodeItsLineAndTheOthersAreRepo
     std::vector<std::string> arguments{"--json", "--timeout", "3"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     arguments.push_back("Brenmod");
-    const ChildResult result = Inspect(arguments);
+    const ChildResult result = Inspect(arguments, CrashesEndTheProcess());
     EXPECT_EQ(result.exitCode, c.exitCode);
     ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
     EXPECT_EQ(result.err.rfind("qor-inspect: ", 0), 0u) << result.err;
@@ -175,6 +192,7 @@ TEST(InspectIsolationTest, WhatAModuleWritesIsKeptUpToOneMebibyteAStream) {
 // A file name that holds control characters cannot move the cursor of the
 // terminal that shows the report.
 TEST(InspectIsolationTest, TextEscapesControlCharactersInNames) {
+  if (kNoSuchFileNames) GTEST_SKIP() << kNoSuchFileNames;
   const fs::path folder = Scratch() / "esc\x1b[2Jape\\d";
   fs::create_directories(folder);
   const fs::path copy = folder / "libBrenmod.so";

@@ -30,7 +30,9 @@ public:
     threads_.emplace_back([pipe, &sink, limit] {
       char buffer[65536];
       DWORD count = 0;
-      while (ReadFile(pipe, buffer, sizeof buffer, &count, nullptr) && count > 0)
+      // Until the last writer has gone; a read of no bytes is another's
+      // write of none, not the end.
+      while (ReadFile(pipe, buffer, sizeof buffer, &count, nullptr))
         if (sink.size() < limit)
           sink.append(buffer, std::min<std::size_t>(count, limit - sink.size()));
     });
