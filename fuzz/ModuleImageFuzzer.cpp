@@ -1,6 +1,8 @@
 // Fuzzes qor-inspect's own reading of a module file before anything of it
 // is loaded: the check of the loadable segments against the file's length,
-// and the lookup of the marker in the dynamic symbol table. The input is the
+// and the lookup of the marker in the dynamic symbol table, or in a PE
+// image's export directory: the reader of each format links this same
+// target, module_image_fuzzer and pe_image_fuzzer. The input is the
 // file's whole content, each in an allocation of its exact size, so that
 // AddressSanitizer sees any read past its end. Beyond reading in bounds,
 // both answers must hold when bytes are appended: a longer file can end

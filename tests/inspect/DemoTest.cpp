@@ -4,6 +4,7 @@
 // give for each scene.
 
 #include "InspectRun.h"
+#include "InspectSystem.h"
 #include "QORBaseUnknown_var.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kFaultyFile = std::string(FIXTURE_MODULE_DIR) + "/libFaultyLayoutServices.so";
+const std::string kFaultyFile = LibraryFile(ToolPath(FIXTURE_MODULE_DIR), "FaultyLayoutServices");
 
 // The services' report line, the path as the build records it.
 std::string Report(const std::string& kindAndMessage, const std::string& line) {
@@ -186,7 +187,7 @@ TEST(InspectDemoTest, TextShowsEachCallWithItsReportLinesIndentedUnderIt) {
   EXPECT_EQ(result.err, "");
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_GE(lines.size(), 2u) << result.out;
-  EXPECT_EQ(lines[0], "layout services of Brenmod: " + kBrenmodFile);
+  EXPECT_EQ(lines[0], "layout services of Brenmod: " + TextPath(kBrenmodFile));
 
   std::size_t at = 2;
   const auto next = [&]() -> std::string { return at < lines.size() ? lines[at++] : "(end)"; };

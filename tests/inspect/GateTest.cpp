@@ -3,6 +3,7 @@
 // tables changed incompatibly from a report of an earlier build.
 
 #include "InspectRun.h"
+#include "InspectSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kFixtures = FIXTURE_MODULE_DIR;
-const std::string kSampleFile = kFixtures + "/libInspectSample.so";
+const std::string kFixtures = ToolPath(FIXTURE_MODULE_DIR);
+const std::string kSampleFile = LibraryFile(kFixtures, "InspectSample");
 
 struct GateCase {
   const char* what;
@@ -40,13 +41,14 @@ TEST(InspectCheckTest, TheExitStatusSaysWhetherEveryModuleIsSound) {
        false},
       {"the same without --check", {"--file", kSampleFile}, 0, "", false},
       {"no module object",
-       {"--check", "--file", kFixtures + "/libNoModuleObject.so"},
+       {"--check", "--file", LibraryFile(kFixtures, "NoModuleObject")},
        11,
-       "libNoModuleObject.so is loaded but not sound: it builds no module object",
+       LibraryFile(kFixtures, "NoModuleObject") +
+           " is loaded but not sound: it builds no module object",
        false},
       {"Brenmod's services", {"--check", "--demo"}, 0, "", true},
       {"services that keep a reference",
-       {"--check", "--demo", "--file", kFixtures + "/libFaultyLayoutServices.so"},
+       {"--check", "--demo", "--file", LibraryFile(kFixtures, "FaultyLayoutServices")},
        11,
        "is loaded but not sound: drawing: Get2DLAppliContFromCompound(compound, &out) changed "
        "the references of compound from 1 to 2",

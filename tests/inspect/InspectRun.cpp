@@ -1,4 +1,5 @@
 #include "InspectRun.h"
+#include "InspectSystem.h"
 
 #include "InterfaceTable.h"
 
@@ -10,7 +11,7 @@
 namespace fs = std::filesystem;
 
 const std::string kBrenmodFile =
-    fs::path(BUILD_LIBRARY_DIR).lexically_normal().string() + "/libBrenmod.so";
+    LibraryFile(ToolPath(fs::path(BUILD_LIBRARY_DIR).lexically_normal().string()), "Brenmod");
 const std::vector<std::string> kModuleKeys = {
     "name", "file", "failure", "output", "marker", "tables", "switches", "soundness", "comparison"};
 const std::vector<std::string> kSwitchQueries = {"NoV4ContCreation", "IsNewDimActivated",
@@ -44,6 +45,13 @@ std::vector<std::string> Keys(const JsonValue& object) {
   std::vector<std::string> keys;
   for (const auto& item : object.items()) keys.push_back(item.key());
   return keys;
+}
+
+std::string PathList(const std::vector<std::string>& folders) {
+  std::string list;
+  for (std::size_t at = 0; at < folders.size(); ++at)
+    list += (at ? std::string(1, kPathListSeparator) : std::string()) + folders[at];
+  return list;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -81,7 +89,7 @@ void ExpectBrenmodModule(const JsonValue& module) {
   EXPECT_EQ(module.at("soundness").at("problems").size(), 0u);
   EXPECT_EQ(module.at("name").get<std::string>(), "Brenmod");
   EXPECT_EQ(module.at("file").get<std::string>(), kBrenmodFile);
-  EXPECT_TRUE(fs::equivalent(module.at("file").get<std::string>(), BRENMOD_LIBRARY_PATH));
+  EXPECT_TRUE(fs::equivalent(module.at("file").get<std::string>(), kBrenmodFile));
   EXPECT_EQ(module.at("marker").at("symbol").get<std::string>(), "ORVANTEC_VORTA_INTERNAL_Brenmod");
   EXPECT_EQ(module.at("marker").at("answer").get<long long>(), 1);
   EXPECT_EQ(Keys(module.at("switches")), kSwitchQueries);

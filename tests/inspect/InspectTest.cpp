@@ -2,6 +2,7 @@
 // on the built module and on fixture libraries, its output read back.
 
 #include "InspectRun.h"
+#include "InspectSystem.h"
 #include "InterfaceTable.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,10 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kTool = QOR_INSPECT_PATH;
-const std::string kFixtures = FIXTURE_MODULE_DIR;
-const std::string kBuildLibraries = fs::path(BUILD_LIBRARY_DIR).lexically_normal().string();
-const std::string kSampleFile = kFixtures + "/libInspectSample.so";
+const std::string kFixtures = ToolPath(FIXTURE_MODULE_DIR);
+const std::string kBuildLibraries =
+    ToolPath(fs::path(BUILD_LIBRARY_DIR).lexically_normal().string());
+const std::string kSampleFile = LibraryFile(kFixtures, "InspectSample");
 const std::string kSampleIdentifier = "5A3B1C00-1111-4222-8333-444455556601";
 
 std::vector<std::string> Words(const std::string& line) {
@@ -58,7 +60,7 @@ TEST(InspectBrenmodTest, TextReportShowsTheSameTableInColumns) {
   const std::vector<std::string> lines = Lines(result.out);
   ASSERT_GE(lines.size(), 18u) << result.out;
   EXPECT_EQ(lines[0], "Brenmod");
-  EXPECT_EQ(lines[1], "  file:   " + kBrenmodFile);
+  EXPECT_EQ(lines[1], "  file:   " + TextPath(kBrenmodFile));
   EXPECT_EQ(lines[2], "  marker: ORVANTEC_VORTA_INTERNAL_Brenmod answers 1");
   EXPECT_EQ(lines[3], "  registration table: 14 entries, 12 registration functions");
   EXPECT_EQ(Words(lines[4]), (std::vector<std::string>{"entry", "interface", "identifier",
@@ -187,11 +189,11 @@ TEST(InspectSearchTest, NamesResolveOnTheOptionThenTheVariableThenTheBuildFolder
       {"the variable", {"InspectSample"}, {{"QOR_MODULE_PATH", kFixtures}}, 0, kSampleFile},
       {"empty items skipped",
        {"InspectSample"},
-       {{"QOR_MODULE_PATH", "::/nonexistent:" + kFixtures + ":"}},
+       {{"QOR_MODULE_PATH", PathList({"", "", "/nonexistent", kFixtures, ""})}},
        0,
        kSampleFile},
       {"the option over the variable",
-       {"--module-path=/nonexistent:" + kFixtures, "InspectSample"},
+       {"--module-path=" + PathList({"/nonexistent", kFixtures}), "InspectSample"},
        {{"QOR_MODULE_PATH", kBuildLibraries}},
        0,
        kSampleFile},
@@ -199,8 +201,7 @@ TEST(InspectSearchTest, NamesResolveOnTheOptionThenTheVariableThenTheBuildFolder
        {"--module-path", kBuildLibraries, "InspectSample"},
        {{"QOR_MODULE_PATH", kFixtures}},
        3,
-       "module 'InspectSample' not found: no libInspectSample.so or libInspectSample.so.<major> "
-       "in " +
+       "module 'InspectSample' not found: no " + SearchedFiles("InspectSample") + " in " +
            kBuildLibraries},
       {"the build folder by default", {"Brenmod"}, {}, 0, kBrenmodFile},
       {"an empty variable is the default", {"Brenmod"}, {{"QOR_MODULE_PATH", ""}}, 0, kBrenmodFile},
@@ -208,7 +209,7 @@ TEST(InspectSearchTest, NamesResolveOnTheOptionThenTheVariableThenTheBuildFolder
        {"InspectSample"},
        {},
        3,
-       "no libInspectSample.so or libInspectSample.so.<major> in " + kBuildLibraries},
+       "no " + SearchedFiles("InspectSample") + " in " + kBuildLibraries},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,22 +234,25 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
   const Case cases[] = {
       {{"NoSuchModule"},
        3,
-       "module 'NoSuchModule' not found: no libNoSuchModule.so or libNoSuchModule.so.<major> in " +
+       "module 'NoSuchModule' not found: no " + SearchedFiles("NoSuchModule") + " in " +
            kBuildLibraries},
-      {{"--file", kFixtures + "/libAbsent.so"}, 3, "no file " + kFixtures + "/libAbsent.so"},
+      {{"--file", LibraryFile(kFixtures, "Absent")},
+       3,
+       "no file " + LibraryFile(kFixtures, "Absent")},
       // The loader's own message, which names the file.
-      {{"--file", kFixtures + "/libNotALibrary.so"},
+      {{"--file", LibraryFile(kFixtures, "NotALibrary")},
        4,
-       "not loadable: " + kFixtures + "/libNotALibrary.so: invalid ELF header"},
-      {{"--file", kFixtures + "/libNoMarker.so"},
+       "not loadable: " + LibraryFile(kFixtures, "NotALibrary") + ": " + kNotALibraryText},
+      {{"--file", LibraryFile(kFixtures, "NoMarker")},
        5,
-       kFixtures + "/libNoMarker.so is not a module of this platform: it exports no function "
-                   "ORVANTEC_VORTA_INTERNAL_NoMarker"},
+       LibraryFile(kFixtures, "NoMarker") +
+           " is not a module of this platform: it exports no function "
+           "ORVANTEC_VORTA_INTERNAL_NoMarker"},
       // An object under the marker's name is not called.
-      {{"--file", kFixtures + "/libDataMarker.so"},
+      {{"--file", LibraryFile(kFixtures, "DataMarker")},
        5,
        "exports no function ORVANTEC_VORTA_INTERNAL_DataMarker"},
-      {{"--file", kFixtures + "/libWrongMarker.so"},
+      {{"--file", LibraryFile(kFixtures, "WrongMarker")},
        5,
        "ORVANTEC_VORTA_INTERNAL_WrongMarker answers 0, not 1"},
       {{"--frobnicate", "Brenmod"}, 2, "unknown option '--frobnicate'"},
@@ -267,7 +271,9 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
        7,
        kSampleFile + " does not export the layout service "
                      "QOR2DLLoadServices::Get2DLAppliContFromCompound"},
-      {{"--demo", "--file", kFixtures + "/libNoMarker.so"}, 5, "is not a module of this platform"},
+      {{"--demo", "--file", LibraryFile(kFixtures, "NoMarker")},
+       5,
+       "is not a module of this platform"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
@@ -281,6 +287,7 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
 }
 
 TEST(InspectErrorTest, AReportThatCannotBeWrittenFails) {
+  if (kNoFullDevice) GTEST_SKIP() << kNoFullDevice;
   const ChildResult result = RunChild({"/bin/sh", "-c", "exec \"$0\" Brenmod >/dev/full", kTool});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("qor-inspect: cannot write the report"), std::string::npos)
@@ -304,11 +311,12 @@ TEST(InspectEnvironmentTest, DevelopmentStageIsOnOnlyForExactlyTRUE) {
 // A file name may hold any byte but '/' and NUL; the report stays one valid
 // document and the error one line.
 TEST(InspectFileTest, FileNamesOfAnyBytesStayValidJsonAndOneLineErrors) {
+  if (kNoSuchFileNames) GTEST_SKIP() << kNoSuchFileNames;
   const fs::path folder = fs::path(testing::TempDir()) /
                           "inspect \"quoted\" back\\slash\nnew\tline\x01 \xff caf\xc3\xa9";
   fs::create_directories(folder);
   const fs::path copy = folder / "libBrenmod.so";
-  fs::copy_file(BRENMOD_LIBRARY_PATH, copy, fs::copy_options::overwrite_existing);
+  fs::copy_file(kBrenmodFile, copy, fs::copy_options::overwrite_existing);
 
   std::string expected = fs::absolute(copy).lexically_normal().string();
   expected.replace(expected.find('\xff'), 1, "\xef\xbf\xbd");  // U+FFFD
@@ -325,9 +333,8 @@ TEST(InspectFileTest, FileNamesOfAnyBytesStayValidJsonAndOneLineErrors) {
 // Without a '/', the loader would look in its own folders instead of here.
 TEST(InspectFileTest, AFileWithoutAFolderIsOpenedInTheCurrentOne) {
   const ChildResult result =
-      RunChild({"/bin/sh", "-c", "cd \"$1\" && exec \"$0\" --json --file libInspectSample.so",
-                kTool, kFixtures},
-               {{"QOR_MODULE_PATH", std::nullopt}});
+      RunInFolder(kFixtures, {kTool, "--json", "--file", LibraryName("InspectSample")},
+                  {{"QOR_MODULE_PATH", std::nullopt}});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(ParseJson(result.out).at("modules").at(0).at("file").get<std::string>(), kSampleFile);
 }
@@ -351,11 +358,12 @@ TEST(InspectUsageTest, VersionIsTheProjectsOnOneLine) {
 // A runtime install has only lib<Name>.so.<major>, the SONAME; a
 // development install also has lib<Name>.so, which comes first.
 TEST(InspectSearchTest, AModuleIsAlsoFoundByItsSoname) {
+  if (kNoSonames) GTEST_SKIP() << kNoSonames;
   const fs::path folder = fs::path(testing::TempDir()) / "inspect-runtime-install";
   fs::remove_all(folder);
   fs::create_directories(folder);
   for (const char* name : {"libBrenmod.so.1", "libBrenmod.so.3", "libBrenmod.so.1.0.0"})
-    fs::copy_file(BRENMOD_LIBRARY_PATH, folder / name);
+    fs::copy_file(kBrenmodFile, folder / name);
   const std::string path = folder.string();
   EXPECT_EQ(InspectJson({"--module-path", path, "Brenmod"})
                 .at("modules")
@@ -363,7 +371,7 @@ TEST(InspectSearchTest, AModuleIsAlsoFoundByItsSoname) {
                 .at("file")
                 .get<std::string>(),
             path + "/libBrenmod.so.3");
-  fs::copy_file(BRENMOD_LIBRARY_PATH, folder / "libBrenmod.so");
+  fs::copy_file(kBrenmodFile, folder / "libBrenmod.so");
   EXPECT_EQ(InspectJson({"--module-path", path, "Brenmod"})
                 .at("modules")
                 .at(0)
@@ -383,7 +391,7 @@ TEST(InspectSearchTest, WithoutAModuleTheModulesOnTheSearchPathAreListed) {
   std::vector<std::string> names;
   for (const JsonValue& module : list.at("modules")) {
     names.push_back(module.at("name").get<std::string>());
-    EXPECT_EQ(module.at("file").get<std::string>(), kFixtures + "/lib" + names.back() + ".so");
+    EXPECT_EQ(module.at("file").get<std::string>(), LibraryFile(kFixtures, names.back()));
   }
   // Not DataMarker (an object), ForeignMarker (its marker is its
   // dependency's), MarkerProvider (another's marker), NoMarker or
@@ -399,8 +407,8 @@ TEST(InspectSearchTest, WithoutAModuleTheModulesOnTheSearchPathAreListed) {
 
   const ChildResult text = Inspect({});
   EXPECT_EQ(text.exitCode, 0);
-  EXPECT_EQ(text.out, "modules on the search path (" + kBuildLibraries + "):\n    Brenmod  " +
-                          kBrenmodFile + "\n");
+  EXPECT_EQ(text.out, "modules on the search path (" + TextPath(kBuildLibraries) +
+                          "):\n    Brenmod  " + TextPath(kBrenmodFile) + "\n");
 }
 
 }  // namespace

@@ -4,14 +4,15 @@
 // still reported, in a document that stays valid.
 
 #include "InspectRun.h"
-
-#include <sys/stat.h>
+#include "InspectSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kFixtures = FIXTURE_MODULE_DIR;
+const std::string kFixtures = ToolPath(FIXTURE_MODULE_DIR);
 
-std::string Fixture(const std::string& name) { return kFixtures + "/lib" + name + ".so"; }
+std::string Fixture(const std::string& name) { return LibraryFile(kFixtures, name); }
 
 // A folder of the test's own for files that the build does not make.
 fs::path Scratch() {
@@ -33,7 +34,7 @@ fs::path Scratch() {
 // The first `size` bytes of the built Brenmod, as a copy cut short in
 // transfer would hold.
 std::string TruncatedBrenmod(std::size_t size) {
-  std::ifstream in(BRENMOD_LIBRARY_PATH, std::ios::binary);
+  std::ifstream in(kBrenmodFile, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   bytes.resize(std::min(size, bytes.size()));
   const fs::path file = Scratch() / ("libBrenmod-" + std::to_string(size) + ".so");
@@ -41,11 +42,24 @@ std::string TruncatedBrenmod(std::size_t size) {
   return file.string();
 }
 
-std::string Fifo() {
+// A FIFO under a library's name, where the system has them.
+std::optional<std::string> Fifo() {
   const fs::path file = Scratch() / "libFifo.so";
   fs::remove(file);
-  if (mkfifo(file.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+  if (!MakeFifo(file.string())) return std::nullopt;
   return file.string();
+}
+
+// The sanitizers' own handlers of SIGSEGV would end the inspection with
+// exit status 1; without them, a crash ends it as it does in a build
+// without sanitizers.
+EnvironmentChanges CrashesEndTheProcess() {
+  EnvironmentChanges changes;
+  for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    const char* options = std::getenv(name);
+    changes.emplace(name, std::string(options ? options : "") + ":handle_segv=0");
+  }
+  return changes;
 }
 
 struct BadModuleCase {
@@ -58,16 +72,19 @@ struct BadModuleCase {
 TEST(InspectIsolationTest, EachBadModuleHasItsExitCodeItsLineAndTheOthersAreReported) {
   const std::string cut = TruncatedBrenmod(20000);
   const std::string headerOnly = TruncatedBrenmod(40);
-  const std::string fifo = Fifo();
-  const BadModuleCase cases[] = {
+  std::vector<BadModuleCase> cases = {
       {"aborting at load",
        {"--file", Fixture("Aborting")},
+       kAbortedEnd.exitCode,
+       Fixture("Aborting") + ": " + kAbortedEnd.message},
+      {"crashing in its marker",
+       {"--file", Fixture("Crashing")},
        8,
-       Fixture("Aborting") + ": the inspection was killed by signal SIGABRT (Aborted)"},
+       Fixture("Crashing") + ": the inspection was killed by " + kCrashedText},
       {"raising from a static initialiser",
        {"--file", Fixture("Raising")},
-       8,
-       Fixture("Raising") + ": the inspection was killed by signal SIGABRT"},
+       kAbortedEnd.exitCode,
+       Fixture("Raising") + ": " + kAbortedEnd.message},
       {"raising from its registration entry",
        {"--file", Fixture("RaisingRegistration")},
        6,
@@ -81,15 +98,8 @@ TEST(InspectIsolationTest, EachBadModuleHasItsExitCodeItsLineAndTheOthersAreRepo
        {"--file", Fixture("Hanging")},
        10,
        Fixture("Hanging") + ": the inspection ran past the time limit of 3 s and was stopped"},
-      {"truncated",
-       {"--file", cut},
-       4,
-       cut + " is 20000 bytes long, shorter than its loadable segment"},
-      {"cut inside its header",
-       {"--file", headerOnly},
-       4,
-       "ends inside its ELF header; not loaded"},
-      {"a FIFO", {"--file", fifo}, 4, fifo + " is not a regular file"},
+      {"truncated", {"--file", cut}, 4, cut + " is 20000 bytes long, " + kCutInCodeText},
+      {"cut inside its header", {"--file", headerOnly}, 4, kCutInHeaderText},
       {"a folder", {"--file", kFixtures}, 4, kFixtures + " is not a regular file"},
       // Refused by the platform's loader, which would otherwise walk them.
       {"a null table range",
@@ -110,12 +120,15 @@ TEST(InspectIsolationTest, EachBadModuleHasItsExitCodeItsLineAndTheOthersAreRepo
        "exports no function ORVANTEC_VORTA_INTERNAL_ForeignMarker"},
       {"not on the search path", {"NoSuchModule"}, 3, "module 'NoSuchModule' not found"},
   };
+  // Windows has no FIFO in its file system: the case cannot arise there.
+  if (const std::optional<std::string> fifo = Fifo())
+    cases.push_back({"a FIFO", {"--file", *fifo}, 4, *fifo + " is not a regular file"});
   for (const BadModuleCase& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> arguments{"--json", "--timeout", "3"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     arguments.push_back("Brenmod");
-    const ChildResult result = Inspect(arguments);
+    const ChildResult result = Inspect(arguments, CrashesEndTheProcess());
     EXPECT_EQ(result.exitCode, c.exitCode);
     ASSERT_EQ(Lines(result.err).size(), 1u) << result.err;
     EXPECT_EQ(result.err.rfind("qor-inspect: ", 0), 0u) << result.err;
@@ -179,10 +192,11 @@ TEST(InspectIsolationTest, WhatAModuleWritesIsKeptUpToOneMebibyteAStream) {
 // A file name that holds control characters cannot move the cursor of the
 // terminal that shows the report.
 TEST(InspectIsolationTest, TextEscapesControlCharactersInNames) {
+  if (kNoSuchFileNames) GTEST_SKIP() << kNoSuchFileNames;
   const fs::path folder = Scratch() / "esc\x1b[2Jape\\d";
   fs::create_directories(folder);
   const fs::path copy = folder / "libBrenmod.so";
-  fs::copy_file(BRENMOD_LIBRARY_PATH, copy, fs::copy_options::overwrite_existing);
+  fs::copy_file(kBrenmodFile, copy, fs::copy_options::overwrite_existing);
   const ChildResult result = Inspect({"--file", copy.string()});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out.find('\x1b'), std::string::npos);

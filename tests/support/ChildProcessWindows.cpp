@@ -1,7 +1,6 @@
 #include "ChildProcess.h"
 
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "WindowsProcess.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,57 +11,6 @@
 #include <thread>
 
 namespace {
-
-// Closes the handle that it holds when it goes.
-class OwnedHandle {
-public:
-  OwnedHandle() = default;
-  explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
-  ~OwnedHandle() { Reset(); }
-  OwnedHandle(const OwnedHandle&) = delete;
-  OwnedHandle& operator=(const OwnedHandle&) = delete;
-
-  HANDLE Get() const { return handle_; }
-  HANDLE* Out() { return &handle_; }
-  void Reset() {
-    if (handle_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    handle_ = nullptr;
-  }
-
-private:
-  HANDLE handle_ = nullptr;
-};
-
-// One argument, written so that the C runtime's parser of the child's
-// command line gives it back unchanged: in quotes when it is empty or holds
-// blanks or quotes, with the backslashes before a quote doubled.
-std::string Quoted(const std::string& argument) {
-  if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos)
-    return argument;
-  std::string quoted = "\"";
-  std::size_t backslashes = 0;
-  for (const char c : argument) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-    backslashes = 0;
-    quoted.push_back(c);
-  }
-  quoted.append(backslashes * 2, '\\');
-  quoted.push_back('"');
-  return quoted;
-}
-
-std::string CommandLine(const std::vector<std::string>& argv) {
-  std::string line;
-  for (const std::string& argument : argv) {
-    if (!line.empty()) line.push_back(' ');
-    line += Quoted(argument);
-  }
-  return line;
-}
 
 // Windows names variables without regard to case. An entry's name may
 // begin with '=', as the per-drive current folders ("=C:=C:\...") do.

@@ -2,6 +2,7 @@
 
 #include "InspectFailure.h"
 #include "InspectionChild.h"
+#include "ModuleFileName.h"
 #include "ModuleSearch.h"
 
 #include <cmath>
@@ -97,27 +98,31 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
   return options;
 }
 
-const char* UsageText() {
-  return "usage: qor-inspect [OPTION]... [MODULE]...\n"
-         "       qor-inspect --demo [OPTION]... [MODULE]\n"
+std::string UsageText() {
+  return std::string(
+             "usage: qor-inspect [OPTION]... [MODULE]...\n"
+             "       qor-inspect --demo [OPTION]... [MODULE]\n"
+             "\n"
+             "Loads each module as the application does, runs its registration and\n"
+             "reports its marker, its registration table and its switches. With no module,\n"
+             "lists the modules on the search path, loading none.\n"
+             "\n"
+             "With --demo, loads one module (Brenmod unless one is given), builds sample\n"
+             "documents and runs the module's layout services QOR2DLLoadServices on them:\n"
+             "each call, its result code, its out-parameter and the lines it wrote.\n"
+             "\n"
+             "Inspecting a module runs its code: its load code (static initialisers), its\n"
+             "marker, its registration entries, its switch queries and, with --demo, its\n"
+             "layout services. Each module runs in a child process of its own, stopped at\n"
+             "the time limit; what it writes is shown apart from the report.\n"
+             "\n"
+             "  MODULE              a module name: ") +
+         kModuleFileHelp +
          "\n"
-         "Loads each module as the application does, runs its registration and\n"
-         "reports its marker, its registration table and its switches. With no module,\n"
-         "lists the modules on the search path, loading none.\n"
-         "\n"
-         "With --demo, loads one module (Brenmod unless one is given), builds sample\n"
-         "documents and runs the module's layout services QOR2DLLoadServices on them:\n"
-         "each call, its result code, its out-parameter and the lines it wrote.\n"
-         "\n"
-         "Inspecting a module runs its code: its load code (static initialisers), its\n"
-         "marker, its registration entries, its switch queries and, with --demo, its\n"
-         "layout services. Each module runs in a child process of its own, stopped at\n"
-         "the time limit; what it writes is shown apart from the report.\n"
-         "\n"
-         "  MODULE              a module name: lib<MODULE>.so, or else lib<MODULE>.so.<major>,\n"
-         "                      is looked up on the search path\n"
          "  --file FILE         a module file, opened as given\n"
-         "  --module-path DIRS  the search path, directories separated by ':'; without it,\n"
+         "  --module-path DIRS  the search path, directories separated by '" +
+         kSearchPathSeparator +
+         "'; without it,\n"
          "                      QOR_MODULE_PATH, and when that is unset or empty, the folder\n"
          "                      that the platform library was loaded from\n"
          "  --timeout SECONDS   the time limit of one module's inspection (default 10)\n"

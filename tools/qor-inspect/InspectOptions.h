@@ -44,7 +44,7 @@ struct InspectOptions {
 InspectOptions ParseOptions(int argc, const char* const* argv);
 
 // The text that --help prints.
-const char* UsageText();
+std::string UsageText();
 
 // The line that --version prints.
 std::string VersionText();

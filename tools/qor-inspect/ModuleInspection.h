@@ -49,7 +49,7 @@ struct BaselineChange {
     Changed,  // another identifier, framework, parent or kind
   };
   Kind kind;
-  std::string interface;
+  std::string interfaceName;
   std::string detail;  // the whole change, for people
 };
 

@@ -157,7 +157,7 @@ Json ToJson(const std::optional<BaselineComparison>& comparison) {
   Json changes = Json::array();
   for (const BaselineChange& change : comparison->changes)
     changes.push_back({{"change", ChangeName(change.kind)},
-                       {"interface", change.interface},
+                       {"interface", change.interfaceName},
                        {"detail", change.detail}});
   return {{"baseline", comparison->baseline},
           {"compatible", comparison->Compatible()},

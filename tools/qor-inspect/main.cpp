@@ -16,6 +16,7 @@
 #include "ModuleInspection.h"
 #include "ModuleSearch.h"
 #include "ReportOutput.h"
+#include "StandardStreams.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -163,6 +164,7 @@ int List(const InspectOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UseBinaryStandardStreams();
   try {
     const InspectOptions options = ParseOptions(argc, argv);
     if (options.childChannel)
