@@ -49,7 +49,7 @@ Json ChildResult(const std::vector<std::string>& arguments, const std::string& f
   output = {end.standardOutput, end.standardError};
   ModuleFailure failure = FailureOfEnd(end, file, limit);
   if (end.kind == ToolProcessEnd::Kind::Exited && end.status == 0) {
-    const Json result = Json::parse(end.channel, nullptr, false);
+    Json result = Json::parse(end.channel, nullptr, false);
     if (result.is_object() && (result.contains(kReportKey) || result.contains(kFailureKey)))
       return result;
     failure = {ExitCode::Failed, file + ": the inspection ended without a report"};

@@ -24,9 +24,9 @@ std::string EncodeType(const std::string& type, std::vector<std::string>& candid
   const auto known = std::find(candidates.begin(), candidates.end(), type);
   if (known != candidates.end())
     return Substitution(static_cast<std::size_t>(known - candidates.begin()));
-  const std::string encoded = type.back() == '*'
-                                  ? "P" + EncodeType(type.substr(0, type.size() - 1), candidates)
-                                  : SourceName(type);
+  std::string encoded = type.back() == '*'
+                            ? "P" + EncodeType(type.substr(0, type.size() - 1), candidates)
+                            : SourceName(type);
   candidates.push_back(type);
   return encoded;
 }

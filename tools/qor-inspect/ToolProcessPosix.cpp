@@ -4,13 +4,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -129,6 +131,7 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
   std::vector<std::string> texts{SelfPath(), option + "=" + std::to_string(kChannelDescriptor)};
   texts.insert(texts.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(texts.size() + 1);
   for (std::string& text : texts) argv.push_back(text.data());
   argv.push_back(nullptr);
 
@@ -163,7 +166,11 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
 }
 
 bool WriteToChannel(const std::string& channel, const std::string& text) {
-  const int descriptor = std::atoi(channel.c_str());
+  // The parent wrote the number itself; anything else is no descriptor.
+  char* end = nullptr;
+  const long number = std::strtol(channel.c_str(), &end, 10);
+  if (end == channel.c_str() || *end != '\0' || number < 0 || number > INT_MAX) return false;
+  const int descriptor = static_cast<int>(number);
   for (std::size_t written = 0; written < text.size();) {
     const ssize_t count = write(descriptor, text.data() + written, text.size() - written);
     if (count < 0 && errno == EINTR) continue;
