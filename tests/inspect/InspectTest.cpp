@@ -365,19 +365,16 @@ TEST(InspectSearchTest, AModuleIsAlsoFoundByItsSoname) {
   for (const char* name : {"libBrenmod.so.1", "libBrenmod.so.3", "libBrenmod.so.1.0.0"})
     fs::copy_file(kBrenmodFile, folder / name);
   const std::string path = folder.string();
-  EXPECT_EQ(InspectJson({"--module-path", path, "Brenmod"})
-                .at("modules")
-                .at(0)
-                .at("file")
-                .get<std::string>(),
-            path + "/libBrenmod.so.3");
+  auto foundFile = [&path] {
+    return InspectJson({"--module-path", path, "Brenmod"})
+        .at("modules")
+        .at(0)
+        .at("file")
+        .get<std::string>();
+  };
+  EXPECT_EQ(foundFile(), path + "/libBrenmod.so.3");
   fs::copy_file(kBrenmodFile, folder / "libBrenmod.so");
-  EXPECT_EQ(InspectJson({"--module-path", path, "Brenmod"})
-                .at("modules")
-                .at(0)
-                .at("file")
-                .get<std::string>(),
-            path + "/libBrenmod.so");
+  EXPECT_EQ(foundFile(), path + "/libBrenmod.so");
 }
 
 // Without a module named, the tool lists those on the search path by what
