@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class QORDocumentDescription;
+
 // An in-memory document: it makes the components of the document model and
 // owns them. Each component is made with one reference, the document's;
 // links between components are borrowed, so the model has no reference
@@ -44,6 +46,11 @@ public:
   QORModelFeature* NewFeature(QORModelContainer* owner, const char* className = "QORModelFeature");
   // A component that answers nothing but the base interfaces.
   QORModelObject* NewObject(const char* className = "QORModelObject");
+
+  // Makes the components of `description` in its order, with their links,
+  // and gives them in that order. Raises std::out_of_range, having made
+  // nothing, when a link names no component of the description.
+  std::vector<QORBaseUnknown*> Build(const QORDocumentDescription& description);
 
   // Every component made, in the order made.
   const std::vector<QORBaseUnknown*>& Components() const { return components_; }

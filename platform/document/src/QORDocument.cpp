@@ -1,8 +1,11 @@
 #include "QORDocument.h"
 
+#include "QORDocumentDescription.h"
 #include "QORDocumentInterfaces.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 QORDocument::QORDocument() { QOREnsureDocumentInterfaces(); }
 
@@ -42,6 +45,63 @@ QORModelFeature* QORDocument::NewFeature(QORModelContainer* owner, const char* c
 
 QORModelObject* QORDocument::NewObject(const char* className) {
   return Make<QORModelObject>(className);
+}
+
+std::vector<QORBaseUnknown*> QORDocument::Build(const QORDocumentDescription& description) {
+  using Kind = QORDocumentDescription::Component::Kind;
+  constexpr int kNone = QORDocumentDescription::kNone;
+  const std::vector<QORDocumentDescription::Component>& described = description.Components();
+  const int count = static_cast<int>(described.size());
+  auto check = [count](int link) {
+    if (link != kNone && (link < 0 || link >= count))
+      throw std::out_of_range("a link to #" + std::to_string(link) + " in a description of " +
+                              std::to_string(count) + " components");
+  };
+  for (const QORDocumentDescription::Component& component : described) {
+    for (int member : component.members) check(member);
+    check(component.parent);
+    check(component.owner);
+  }
+
+  // All components first, since a link may point forward.
+  std::vector<QORBaseUnknown*> made;
+  made.reserve(described.size());
+  for (const QORDocumentDescription::Component& component : described) {
+    const char* const className = component.className.c_str();
+    switch (component.kind) {
+      case Kind::Container: {
+        QORModelContainer* container = NewContainer(className, component.answers);
+        container->SetClipSource(component.clipSource);
+        container->SetLoadState(component.loadState);
+        made.push_back(container);
+        break;
+      }
+      case Kind::Feature:
+        made.push_back(NewFeature(nullptr, className));
+        break;
+      case Kind::Object:
+        made.push_back(NewObject(className));
+        break;
+    }
+  }
+  auto pointer = [&made](int link) { return link == kNone ? nullptr : made[link]; };
+  for (std::size_t index = 0; index < described.size(); ++index) {
+    const QORDocumentDescription::Component& component = described[index];
+    switch (component.kind) {
+      case Kind::Container: {
+        auto* container = static_cast<QORModelContainer*>(made[index]);
+        for (int member : component.members) container->AddMember(pointer(member));
+        container->SetParent(pointer(component.parent));
+        break;
+      }
+      case Kind::Feature:
+        static_cast<QORModelFeature*>(made[index])->SetOwner(pointer(component.owner));
+        break;
+      case Kind::Object:
+        break;
+    }
+  }
+  return made;
 }
 
 std::vector<ULONG> QORDocument::RefCounts() const {
