@@ -26,10 +26,10 @@ Description Sample() {
   Description d;
   const int compound = d.NewContainer("QORCompoundCont");
   const int part = d.NewMember(compound, "QORPrtCont", QORModelContainer::AnswersPersistStorage);
-  d[compound].members.push_back(kNone);
+  d.AddMember(compound, kNone);
   const int feature = d.NewFeature(part);
   const int object = d.NewObject("QOR2DLCont");
-  d[compound].members.push_back(object);
+  d.AddMember(compound, object);
   const int layout = d.NewContainer("QOR2DLCont", QORModelContainer::AnswersAscendant);
   d[layout].clipSource = true;
   d[layout].loadState = E_FAIL;
@@ -100,6 +100,8 @@ TEST(DocumentDescription, ALinkToNoComponentRaisesBeforeAnythingIsMade) {
   Description d = Sample();
   EXPECT_THROW(d.NewMember(5, "QORPrtCont"), std::out_of_range);
   EXPECT_THROW(d.NewFeature(-2), std::out_of_range);
+  EXPECT_THROW(d.AddMember(0, 5), std::out_of_range);
+  EXPECT_THROW(d.AddMember(5, kNone), std::out_of_range);
   EXPECT_THROW(d[5], std::out_of_range);
   EXPECT_EQ(d.Components().size(), 5u);
   EXPECT_EQ(d[0].members, (std::vector<int>{1, kNone, 3}));

@@ -59,6 +59,9 @@ public:
   int NewFeature(int owner, std::string className = "QORModelFeature");
   // A component that answers nothing but the base interfaces.
   int NewObject(std::string className = "QORModelObject");
+  // Lists `member` (kNone for a null entry) after the members of
+  // `container` so far, as QORModelContainer::AddMember does.
+  void AddMember(int container, int member);
 
   const std::vector<Component>& Components() const { return components_; }
   // Raise std::out_of_range for an index that names no component, as the

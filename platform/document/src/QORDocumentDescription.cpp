@@ -64,6 +64,11 @@ int QORDocumentDescription::NewObject(std::string className) {
   return Add(std::move(object));
 }
 
+void QORDocumentDescription::AddMember(int container, int member) {
+  if (member != kNone) CheckIndex(member);
+  (*this)[container].members.push_back(member);
+}
+
 int QORDocumentDescription::IndexOf(const std::string& name) const {
   for (std::size_t index = 0; index < components_.size(); ++index)
     if (components_[index].name == name) return static_cast<int>(index);
