@@ -104,8 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Plan plan = DecodePlan(data, size);
   const Expectation expected = ExpectedOutcome(plan);
   QORDocument document;
-  BuildDocument(plan, document);
-  const std::vector<QORBaseUnknown*>& components = document.Components();
+  const std::vector<QORBaseUnknown*> components = document.Build(plan.document);
   const std::vector<ULONG> before = document.RefCounts();
   QORBaseUnknown* const argument = plan.argument == kNone ? nullptr : components[plan.argument];
 

@@ -2,11 +2,9 @@
 
 #include "LoadServicesReports.h"
 
-#include <cstring>
-
 namespace {
 
-using Kind = PlannedComponent::Kind;
+using Kind = QORDocumentDescription::Component::Kind;
 
 class ReferenceModel {
 public:
@@ -39,11 +37,11 @@ public:
   }
 
 private:
-  const PlannedComponent& At(int index) const { return plan_.components[index]; }
+  const QORDocumentDescription::Component& At(int index) const { return plan_.document[index]; }
   bool Is(int index, Kind kind) const { return index != kNone && At(index).kind == kind; }
-  bool OfClass(int index, const char* className) const {
-    return std::strcmp(At(index).className, className) == 0;
-  }
+  bool OfClass(int index, const char* className) const { return At(index).className == className; }
+
+  bool Answers(int container, unsigned which) const { return (At(container).answers & which) != 0; }
 
   // One interface cast of the component `index`: a QueryInterface unless the
   // pointer is null. True when it gives the interface.
@@ -100,7 +98,7 @@ private:
     if (!Cast(owner, Is(owner, Kind::Container)))
       return Fails(expectation, E_UNEXPECTED, kReportContextNoOwner);
     if (At(owner).clipSource) return Fails(expectation, E_FAIL);
-    if (!Cast(owner, At(owner).answersAscendant))
+    if (!Cast(owner, Answers(owner, QORModelContainer::AnswersAscendant)))
       return Fails(expectation, E_UNEXPECTED, kReportContextNotAscendant);
     const int parent = At(owner).parent;
     if (!Cast(parent, Is(parent, Kind::Container)))
@@ -137,7 +135,7 @@ private:
     if (lookup.result == S_FALSE) return Fails(expectation, E_FAIL);
     if (lookup.result != S_OK) return Fails(expectation, E_UNEXPECTED);
     const int found = lookup.out == Out::Expected ? lookup.outComponent : kNone;
-    if (!Cast(found, found != kNone && At(found).answersPersistStorage))
+    if (!Cast(found, found != kNone && Answers(found, QORModelContainer::AnswersPersistStorage)))
       return Fails(expectation, E_UNEXPECTED);
     const HRESULT state = At(found).loadState;
     expectation.result = state >= 0 ? state : E_UNEXPECTED;

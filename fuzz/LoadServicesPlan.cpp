@@ -1,10 +1,10 @@
 #include "LoadServicesPlan.h"
 
 #include "QORModelContainer.h"
-#include "QORModelFeature.h"
 
 #include <climits>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -39,27 +39,40 @@ std::string IndexText(int index) { return index == kNone ? "null" : "#" + std::t
 }  // namespace
 
 Plan DecodePlan(const std::uint8_t* data, std::size_t size) {
-  using Kind = PlannedComponent::Kind;
   ByteReader bytes(data, size);
   Plan plan;
+  QORDocumentDescription& document = plan.document;
   const int count = 1 + static_cast<int>(bytes.Next() % kMostComponents);
   std::vector<int> memberCounts;
+  // Every component first, then the links, which may point forward.
   for (int i = 0; i < count; ++i) {
     const unsigned shape = bytes.Next();
     const unsigned state = bytes.Next();
-    PlannedComponent component{};
-    constexpr Kind kKinds[] = {Kind::Container, Kind::Container, Kind::Feature, Kind::Object};
-    component.kind = kKinds[shape % 4];
-    component.className = kClassNames[(shape / 4) % std::size(kClassNames)];
-    component.answersAscendant = (shape & 0x10) == 0;
-    component.answersPersistStorage = (shape & 0x20) == 0;
-    component.clipSource = (shape & 0x40) != 0;
-    component.loadState = kLoadStates[state % std::size(kLoadStates)];
+    const char* const className = kClassNames[(shape / 4) % std::size(kClassNames)];
+    switch (shape % 4) {
+      case 0:
+      case 1: {
+        unsigned answers = QORModelContainer::AnswersContainerOnly;
+        if ((shape & 0x10) == 0) answers |= QORModelContainer::AnswersAscendant;
+        if ((shape & 0x20) == 0) answers |= QORModelContainer::AnswersPersistStorage;
+        QORDocumentDescription::Component& container =
+            document[document.NewContainer(className, answers)];
+        container.clipSource = (shape & 0x40) != 0;
+        container.loadState = kLoadStates[state % std::size(kLoadStates)];
+        break;
+      }
+      case 2:
+        document.NewFeature(kNone, className);
+        break;
+      default:
+        document.NewObject(className);
+        break;
+    }
     memberCounts.push_back(static_cast<int>((state / 8) % (kMostMembers + 1)));
-    plan.components.push_back(component);
   }
+  using Kind = QORDocumentDescription::Component::Kind;
   for (int i = 0; i < count; ++i) {
-    PlannedComponent& component = plan.components[i];
+    QORDocumentDescription::Component& component = document[i];
     if (component.kind == Kind::Container) {
       for (int m = 0; m < memberCounts[i]; ++m)
         component.members.push_back(IndexOrNone(bytes.Next(), count));
@@ -82,67 +95,8 @@ Plan DecodePlan(const std::uint8_t* data, std::size_t size) {
   return plan;
 }
 
-void BuildDocument(const Plan& plan, QORDocument& document) {
-  using Kind = PlannedComponent::Kind;
-  for (const PlannedComponent& component : plan.components) {
-    switch (component.kind) {
-      case Kind::Container: {
-        unsigned answers = QORModelContainer::AnswersContainerOnly;
-        if (component.answersAscendant) answers |= QORModelContainer::AnswersAscendant;
-        if (component.answersPersistStorage) answers |= QORModelContainer::AnswersPersistStorage;
-        QORModelContainer* container = document.NewContainer(component.className, answers);
-        container->SetClipSource(component.clipSource);
-        container->SetLoadState(component.loadState);
-        break;
-      }
-      case Kind::Feature:
-        document.NewFeature(nullptr, component.className);
-        break;
-      case Kind::Object:
-        document.NewObject(component.className);
-        break;
-    }
-  }
-  const std::vector<QORBaseUnknown*>& made = document.Components();
-  auto pointer = [&made](int index) { return index == kNone ? nullptr : made[index]; };
-  for (std::size_t i = 0; i < plan.components.size(); ++i) {
-    const PlannedComponent& component = plan.components[i];
-    if (auto* container = dynamic_cast<QORModelContainer*>(made[i])) {
-      for (int member : component.members) container->AddMember(pointer(member));
-      container->SetParent(pointer(component.parent));
-    } else if (auto* feature = dynamic_cast<QORModelFeature*>(made[i])) {
-      feature->SetOwner(pointer(component.owner));
-    }
-  }
-}
-
 std::string Describe(const Plan& plan) {
-  using Kind = PlannedComponent::Kind;
-  std::string text;
-  for (std::size_t i = 0; i < plan.components.size(); ++i) {
-    const PlannedComponent& component = plan.components[i];
-    text += "  #" + std::to_string(i) + " ";
-    switch (component.kind) {
-      case Kind::Container:
-        text += std::string("container ") + component.className;
-        if (!component.answersAscendant) text += " no-ascendant";
-        if (!component.answersPersistStorage) text += " no-persist-storage";
-        if (component.clipSource) text += " clip-source";
-        text += " loadState=" + std::to_string(component.loadState) + " members {";
-        for (std::size_t m = 0; m < component.members.size(); ++m)
-          text += (m ? ", " : "") + IndexText(component.members[m]);
-        text += "} parent " + IndexText(component.parent);
-        break;
-      case Kind::Feature:
-        text +=
-            std::string("feature ") + component.className + " owner " + IndexText(component.owner);
-        break;
-      case Kind::Object:
-        text += std::string("object ") + component.className;
-        break;
-    }
-    text += "\n";
-  }
+  std::string text = plan.document.Text("  ");
   text += "  call " + QORLayoutServiceCallText(plan.call, "argument") + " with argument " +
           IndexText(plan.argument) + "\n";
   if (plan.fault.armed)

@@ -6,7 +6,7 @@
 // is plain data, so that the model never asks the platform objects.
 
 #include "LoadServicesCases.h"
-#include "QORDocument.h"
+#include "QORDocumentDescription.h"
 #include "QORLayoutServiceCall.h"
 #include "QORPlatformTesting.h"
 #include "QORResult.h"
@@ -14,26 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
-
-// An index that stands for a null pointer.
-inline constexpr int kNone = -1;
-
-struct PlannedComponent {
-  enum class Kind { Container, Feature, Object };
-
-  Kind kind;
-  const char* className;  // the implementation class
-  // Containers only.
-  bool answersAscendant = true;
-  bool answersPersistStorage = true;
-  bool clipSource = false;
-  HRESULT loadState = S_OK;
-  std::vector<int> members;  // in listing order; kNone for a null entry
-  int parent = kNone;        // any component
-  // Features only: any component.
-  int owner = kNone;
-};
 
 struct PlannedFault {
   bool armed = false;
@@ -43,7 +23,7 @@ struct PlannedFault {
 };
 
 struct Plan {
-  std::vector<PlannedComponent> components;
+  QORDocumentDescription document;
   QORLayoutServiceCall call = kCompoundLookup;
   int argument = kNone;
   PlannedFault fault;
@@ -68,9 +48,6 @@ struct Plan {
 //    kServiceOperations; the next byte gives the call, 1 + byte % 32, and
 //    bit 7 makes it FaultKind::Fail rather than Raise.
 Plan DecodePlan(const std::uint8_t* data, std::size_t size);
-
-// Makes the plan's components in `document`, in plan order, with their links.
-void BuildDocument(const Plan& plan, QORDocument& document);
 
 // The plan in words, for the report of a finding.
 std::string Describe(const Plan& plan);

@@ -4,37 +4,52 @@
 
 #include <algorithm>
 
-Situation::Situation() : scene(QORBuildLayoutScene(document)), expected(scene.layout) {}
+void PrintTo(const Case& c, std::ostream* stream) {
+  Situation s;
+  const int argument = c.arrange(s);
+  *stream << c.name << ", argument "
+          << (argument == kNone ? std::string("null") : "#" + std::to_string(argument)) << ", in\n"
+          << s.document.Text("  ");
+}
 
 HRESULT CallService(QORLayoutServiceCall call, QORBaseUnknown* argument, QORIContainer** out) {
   return QORCallLayoutService(QORLinkedLayoutServices(), call, argument, out);
 }
 
-PreparedCases::PreparedCases() : situations_(LoadServicesCases().size()) {
-  for (std::size_t i = 0; i < situations_.size(); ++i) {
-    const Case& c = LoadServicesCases()[i];
-    prepared_.push_back({&c, c.arrange(situations_[i]), situations_[i].expected});
+void ReleaseOut(QORIContainer* out) {
+  if (out && out != QORUnsetContainer()) out->Release();
+}
+
+ArrangedCase::ArrangedCase(const Case& c) : c(c), argumentIndex(c.arrange(situation)) {
+  const std::vector<QORBaseUnknown*> made = document.Build(situation.document);
+  argument = argumentIndex == kNone ? nullptr : made.at(argumentIndex);
+  expected = dynamic_cast<QORModelContainer*>(made.at(situation.expected));
+}
+
+PreparedCases::PreparedCases() {
+  for (const Case& c : LoadServicesCases()) {
+    arranged_.emplace_back(c);
     if (c.report) reports_.push_back(c.report);
   }
 }
 
 int PreparedCases::CallEach() const {
   int wrong = 0;
-  for (const Prepared& p : prepared_) {
+  for (const ArrangedCase& a : arranged_) {
     QORIContainer* out = QORUnsetContainer();
-    const HRESULT result = CallService(p.c->call, p.argument, &out);
-    QORIContainer* const wanted = p.c->out == Out::Expected ? p.expected
-                                  : p.c->out == Out::Null   ? nullptr
-                                                            : QORUnsetContainer();
-    if (result != p.c->result || out != wanted) ++wrong;
-    if (p.c->out == Out::Expected && out) out->Release();
+    const HRESULT result = CallService(a.c.call, a.argument, &out);
+    QORIContainer* const wanted = a.c.out == Out::Expected ? a.expected
+                                  : a.c.out == Out::Null   ? nullptr
+                                                           : QORUnsetContainer();
+    if (result != a.c.result || out != wanted) ++wrong;
+    ReleaseOut(out);
   }
   return wrong;
 }
 
 std::vector<std::vector<ULONG>> PreparedCases::RefCounts() const {
   std::vector<std::vector<ULONG>> counts;
-  for (const Situation& s : situations_) counts.push_back(s.document.RefCounts());
+  for (const ArrangedCase& a : arranged_) counts.push_back(a.document.RefCounts());
   return counts;
 }
 
@@ -55,28 +70,32 @@ std::size_t PreparedCases::CountReportLines(const std::string& text,
 namespace {
 
 using S = Situation;
+// The layout scene's components.
+constexpr int kCompound = QORLayoutScene::Compound;
+constexpr int kPart = QORLayoutScene::Part;
+constexpr int kLayout = QORLayoutScene::Layout;
+constexpr int kFeature = QORLayoutScene::Feature;
+constexpr unsigned kAnswersAll = QORModelContainer::AnswersAll;
 
 // A feature in a new container of class `className`, member and child of
 // the scene's compound container.
-QORBaseUnknown* FeatureIn(S& s, const char* className,
-                          unsigned answers = QORModelContainer::AnswersAll) {
-  return s.document.NewFeature(s.document.NewMember(*s.scene.compound, className, answers));
+int FeatureIn(S& s, const char* className, unsigned answers = kAnswersAll) {
+  return s.document.NewFeature(s.document.NewMember(kCompound, className, answers));
 }
 
 // A feature in a part container of a new compound container whose other
 // members are `layout` containers (0, 1 or 2) of class "QOR2DLCont".
-QORBaseUnknown* FeatureBeside(S& s, int layouts,
-                              unsigned layoutAnswers = QORModelContainer::AnswersAll) {
-  QORModelContainer* compound = s.document.NewContainer("QORCompoundCont");
-  QORModelFeature* feature = s.document.NewFeature(s.document.NewMember(*compound, "QORPrtCont"));
+int FeatureBeside(S& s, int layouts, unsigned layoutAnswers = kAnswersAll) {
+  const int compound = s.document.NewContainer("QORCompoundCont");
+  const int feature = s.document.NewFeature(s.document.NewMember(compound, "QORPrtCont"));
   for (int i = 0; i < layouts; ++i)
-    s.expected = s.document.NewMember(*compound, "QOR2DLCont", layoutAnswers);
+    s.expected = s.document.NewMember(compound, "QOR2DLCont", layoutAnswers);
   return feature;
 }
 
-QORBaseUnknown* Loaded(S& s, HRESULT state) {
-  s.scene.layout->SetLoadState(state);
-  return s.scene.feature;
+int Loaded(S& s, HRESULT state) {
+  s.document[kLayout].loadState = state;
+  return kFeature;
 }
 
 }  // namespace
@@ -84,93 +103,90 @@ QORBaseUnknown* Loaded(S& s, HRESULT state) {
 const std::vector<Case>& LoadServicesCases() {
   static const std::vector<Case> cases = {
       // Get2DLAppliContFromCompound
-      {"CompoundNull", kCompoundLookup, [](S&) -> QORBaseUnknown* { return nullptr; }, E_UNEXPECTED,
-       kReportCompoundNull, Out::Untouched},
-      {"CompoundOutNull", kCompoundLookupWithoutOut,
-       [](S& s) -> QORBaseUnknown* { return s.scene.compound; }, E_UNEXPECTED,
-       kReportCompoundNullOut, Out::Untouched},
-      {"CompoundNullAndOutNull", kCompoundLookupWithoutOut,
-       [](S&) -> QORBaseUnknown* { return nullptr; }, E_UNEXPECTED, kReportCompoundNull,
+      {"CompoundNull", kCompoundLookup, [](S&) { return kNone; }, E_UNEXPECTED, kReportCompoundNull,
        Out::Untouched},
+      {"CompoundOutNull", kCompoundLookupWithoutOut, [](S&) { return kCompound; }, E_UNEXPECTED,
+       kReportCompoundNullOut, Out::Untouched},
+      {"CompoundNullAndOutNull", kCompoundLookupWithoutOut, [](S&) { return kNone; }, E_UNEXPECTED,
+       kReportCompoundNull, Out::Untouched},
       {"CompoundClipSource", kCompoundLookup,
-       [](S& s) -> QORBaseUnknown* {
-         s.scene.compound->SetClipSource(true);
-         return s.scene.compound;
+       [](S& s) {
+         s.document[kCompound].clipSource = true;
+         return kCompound;
        },
        E_FAIL, nullptr, Out::Untouched},
       {"CompoundNoMembers", kCompoundLookup,
-       [](S& s) -> QORBaseUnknown* { return s.document.NewContainer("QORCompoundCont"); }, E_FAIL,
-       nullptr, Out::Null},
+       [](S& s) { return s.document.NewContainer("QORCompoundCont"); }, E_FAIL, nullptr, Out::Null},
       {"CompoundNoneQualifying", kCompoundLookup,
-       [](S& s) -> QORBaseUnknown* {
+       [](S& s) {
          // Containers of other classes, and components of class "QOR2DLCont"
          // that the listing leaves out: not containers.
-         QORModelContainer* compound = s.document.NewContainer("QORCompoundCont");
-         s.document.NewMember(*compound, "QORPrtCont");
-         compound->AddMember(s.document.NewObject("QOR2DLCont"));
+         const int compound = s.document.NewContainer("QORCompoundCont");
+         s.document.NewMember(compound, "QORPrtCont");
+         s.document.AddMember(compound, s.document.NewObject("QOR2DLCont"));
          s.document.NewFeature(compound, "QOR2DLCont");
-         s.document.NewMember(*compound, "QORSketchCont");
+         s.document.NewMember(compound, "QORSketchCont");
          return compound;
        },
        E_FAIL, nullptr, Out::Null},
-      {"CompoundFound", kCompoundLookup, [](S& s) -> QORBaseUnknown* { return s.scene.compound; },
-       S_OK, nullptr, Out::Expected},
+      {"CompoundFound", kCompoundLookup, [](S&) { return kCompound; }, S_OK, nullptr,
+       Out::Expected},
       {"CompoundTwoQualifyingLastWins", kCompoundLookup,
-       [](S& s) -> QORBaseUnknown* {
-         s.expected = s.document.NewMember(*s.scene.compound, "QOR2DLCont");
-         s.document.NewMember(*s.scene.compound, "QORSketchCont");
-         return s.scene.compound;
+       [](S& s) {
+         s.expected = s.document.NewMember(kCompound, "QOR2DLCont");
+         s.document.NewMember(kCompound, "QORSketchCont");
+         return kCompound;
        },
        S_OK, nullptr, Out::Expected},
       {"CompoundNullEntries", kCompoundLookup,
-       [](S& s) -> QORBaseUnknown* {
-         QORModelContainer* compound = s.document.NewContainer("QORCompoundCont");
-         compound->AddMember(nullptr);
-         s.expected = s.document.NewMember(*compound, "QOR2DLCont");
-         compound->AddMember(nullptr);
-         s.document.NewMember(*compound, "QORPrtCont");
-         compound->AddMember(nullptr);
+       [](S& s) {
+         const int compound = s.document.NewContainer("QORCompoundCont");
+         s.document.AddMember(compound, kNone);
+         s.expected = s.document.NewMember(compound, "QOR2DLCont");
+         s.document.AddMember(compound, kNone);
+         s.document.NewMember(compound, "QORPrtCont");
+         s.document.AddMember(compound, kNone);
          return compound;
        },
        S_OK, nullptr, Out::Expected},
       {"CompoundOnlyNullEntries", kCompoundLookup,
-       [](S& s) -> QORBaseUnknown* {
-         QORModelContainer* compound = s.document.NewContainer("QORCompoundCont");
-         compound->AddMember(nullptr);
-         compound->AddMember(nullptr);
+       [](S& s) {
+         const int compound = s.document.NewContainer("QORCompoundCont");
+         s.document.AddMember(compound, kNone);
+         s.document.AddMember(compound, kNone);
          return compound;
        },
        E_FAIL, nullptr, Out::Null},
 
       // Get2DLContFromApplicativeContext
-      {"ContextNull", kContextLookup, [](S&) -> QORBaseUnknown* { return nullptr; }, E_UNEXPECTED,
+      {"ContextNull", kContextLookup, [](S&) { return kNone; }, E_UNEXPECTED,
        kReportContextNotSpecObject, Out::Untouched},
-      {"ContextNotSpecObject", kContextLookup,
-       [](S& s) -> QORBaseUnknown* { return s.document.NewObject(); }, E_UNEXPECTED,
-       kReportContextNotSpecObject, Out::Untouched},
+      {"ContextNotSpecObject", kContextLookup, [](S& s) { return s.document.NewObject(); },
+       E_UNEXPECTED, kReportContextNotSpecObject, Out::Untouched},
       {"ContextNoOwningContainer", kContextLookup,
-       [](S& s) -> QORBaseUnknown* {
-         s.scene.feature->SetOwner(nullptr);
-         return s.scene.feature;
+       [](S& s) {
+         s.document[kFeature].owner = kNone;
+         return kFeature;
        },
        E_UNEXPECTED, kReportContextNoOwner, Out::Untouched},
       {"ContextOwnerNotContainer", kContextLookup,
-       [](S& s) -> QORBaseUnknown* {
-         s.scene.feature->SetOwner(s.document.NewObject());
-         return s.scene.feature;
+       [](S& s) {
+         const int object = s.document.NewObject();
+         s.document[kFeature].owner = object;
+         return kFeature;
        },
        E_UNEXPECTED, kReportContextNoOwner, Out::Untouched},
       {"ContextOwnerClipSource", kContextLookup,
-       [](S& s) -> QORBaseUnknown* {
-         s.scene.part->SetClipSource(true);
-         return s.scene.feature;
+       [](S& s) {
+         s.document[kPart].clipSource = true;
+         return kFeature;
        },
        E_FAIL, nullptr, Out::Untouched},
       {"ContextOwnerClipSourceNotAscendant", kContextLookup,
-       [](S& s) -> QORBaseUnknown* {
-         QORModelContainer* owner = s.document.NewMember(*s.scene.compound, "QORPrtCont",
-                                                         QORModelContainer::AnswersPersistStorage);
-         owner->SetClipSource(true);
+       [](S& s) {
+         const int owner = s.document.NewMember(kCompound, "QORPrtCont",
+                                                QORModelContainer::AnswersPersistStorage);
+         s.document[owner].clipSource = true;
          return s.document.NewFeature(owner);
        },
        E_FAIL, nullptr, Out::Untouched},
@@ -178,53 +194,51 @@ const std::vector<Case>& LoadServicesCases() {
        [](S& s) { return FeatureIn(s, "QORPrtCont", QORModelContainer::AnswersPersistStorage); },
        E_UNEXPECTED, kReportContextNotAscendant, Out::Untouched},
       {"ContextParentMissing", kContextLookup,
-       [](S& s) -> QORBaseUnknown* {
-         s.scene.part->SetParent(nullptr);
-         return s.scene.feature;
+       [](S& s) {
+         s.document[kPart].parent = kNone;
+         return kFeature;
        },
        E_UNEXPECTED, kReportContextNoCompound, Out::Untouched},
       {"ContextParentNotContainer", kContextLookup,
-       [](S& s) -> QORBaseUnknown* {
-         s.scene.part->SetParent(s.document.NewObject());
-         return s.scene.feature;
+       [](S& s) {
+         const int object = s.document.NewObject();
+         s.document[kPart].parent = object;
+         return kFeature;
        },
        E_UNEXPECTED, kReportContextNoCompound, Out::Untouched},
       {"ContextCompoundClipSource", kContextLookup,
-       [](S& s) -> QORBaseUnknown* {
-         s.scene.compound->SetClipSource(true);
-         return s.scene.feature;
+       [](S& s) {
+         s.document[kCompound].clipSource = true;
+         return kFeature;
        },
        S_FALSE, nullptr, Out::Null},
       {"ContextNoneQualifying", kContextLookup, [](S& s) { return FeatureBeside(s, 0); }, S_FALSE,
        nullptr, Out::Null},
-      {"ContextFound", kContextLookup, [](S& s) -> QORBaseUnknown* { return s.scene.feature; },
-       S_OK, nullptr, Out::Expected},
+      {"ContextFound", kContextLookup, [](S&) { return kFeature; }, S_OK, nullptr, Out::Expected},
       {"ContextTwoQualifyingLastWins", kContextLookup, [](S& s) { return FeatureBeside(s, 2); },
        S_OK, nullptr, Out::Expected},
-      {"ContextFoundWithoutOut", kContextLookupWithoutOut,
-       [](S& s) -> QORBaseUnknown* { return s.scene.feature; }, S_OK, nullptr, Out::Untouched},
+      {"ContextFoundWithoutOut", kContextLookupWithoutOut, [](S&) { return kFeature; }, S_OK,
+       nullptr, Out::Untouched},
       {"ContextNoneQualifyingWithoutOut", kContextLookupWithoutOut,
        [](S& s) { return FeatureBeside(s, 0); }, S_FALSE, nullptr, Out::Untouched},
-      {"ContextNullWithoutOut", kContextLookupWithoutOut,
-       [](S&) -> QORBaseUnknown* { return nullptr; }, E_UNEXPECTED, kReportContextNotSpecObject,
-       Out::Untouched},
+      {"ContextNullWithoutOut", kContextLookupWithoutOut, [](S&) { return kNone; }, E_UNEXPECTED,
+       kReportContextNotSpecObject, Out::Untouched},
 
       // Is2DLContLoaded
-      {"LoadStateContextNull", kLoadStateQuery, [](S&) -> QORBaseUnknown* { return nullptr; },
-       E_UNEXPECTED, kReportLoadStateNull, Out::Untouched},
-      {"LoadStateNotSpecObject", kLoadStateQuery,
-       [](S& s) -> QORBaseUnknown* { return s.document.NewObject(); }, E_UNEXPECTED,
-       kReportLoadStateNotSpecObject, Out::Untouched},
+      {"LoadStateContextNull", kLoadStateQuery, [](S&) { return kNone; }, E_UNEXPECTED,
+       kReportLoadStateNull, Out::Untouched},
+      {"LoadStateNotSpecObject", kLoadStateQuery, [](S& s) { return s.document.NewObject(); },
+       E_UNEXPECTED, kReportLoadStateNotSpecObject, Out::Untouched},
       {"LoadStateOwnerClipSource", kLoadStateQuery,
-       [](S& s) -> QORBaseUnknown* {
-         s.scene.part->SetClipSource(true);
-         return s.scene.feature;
+       [](S& s) {
+         s.document[kPart].clipSource = true;
+         return kFeature;
        },
        E_FAIL, nullptr, Out::Untouched},
       {"LoadStateOwnerClipSourceNotPartContainer", kLoadStateQuery,
-       [](S& s) -> QORBaseUnknown* {
-         QORModelContainer* owner = s.document.NewMember(*s.scene.compound, "QORSketchCont");
-         owner->SetClipSource(true);
+       [](S& s) {
+         const int owner = s.document.NewMember(kCompound, "QORSketchCont");
+         s.document[owner].clipSource = true;
          return s.document.NewFeature(owner);
        },
        E_FAIL, nullptr, Out::Untouched},
@@ -234,15 +248,15 @@ const std::vector<Case>& LoadServicesCases() {
       {"LoadStateNoneQualifying", kLoadStateQuery, [](S& s) { return FeatureBeside(s, 0); }, E_FAIL,
        nullptr, Out::Untouched},
       {"LoadStateCompoundClipSource", kLoadStateQuery,
-       [](S& s) -> QORBaseUnknown* {
-         s.scene.compound->SetClipSource(true);
-         return s.scene.feature;
+       [](S& s) {
+         s.document[kCompound].clipSource = true;
+         return kFeature;
        },
        E_FAIL, nullptr, Out::Untouched},
       {"LoadStateContextLookupFails", kLoadStateQuery,
-       [](S& s) -> QORBaseUnknown* {
-         s.scene.part->SetParent(nullptr);
-         return s.scene.feature;
+       [](S& s) {
+         s.document[kPart].parent = kNone;
+         return kFeature;
        },
        E_UNEXPECTED, kReportContextNoCompound, Out::Untouched},
       {"LoadStateNoPersistentStorage", kLoadStateQuery,
@@ -257,9 +271,10 @@ const std::vector<Case>& LoadServicesCases() {
       {"LoadStateNegativeCode", kLoadStateQuery, [](S& s) { return Loaded(s, E_FAIL); },
        E_UNEXPECTED, nullptr, Out::Untouched},
       {"LoadStateLastQualifyingDecides", kLoadStateQuery,
-       [](S& s) -> QORBaseUnknown* {
-         s.document.NewMember(*s.scene.compound, "QOR2DLCont")->SetLoadState(S_FALSE);
-         return s.scene.feature;
+       [](S& s) {
+         const int layout = s.document.NewMember(kCompound, "QOR2DLCont");
+         s.document[layout].loadState = S_FALSE;
+         return kFeature;
        },
        S_FALSE, nullptr, Out::Untouched},
   };

@@ -5,41 +5,44 @@
 // what each one sets up, which service it calls, and what must come out.
 
 #include "QORDocument.h"
+#include "QORDocumentDescription.h"
 #include "QORIContainer.h"
 #include "QORLayoutScene.h"
 #include "QORLayoutServiceCall.h"
 #include "QORPlatformTesting.h"
 #include "QORResult.h"
 
+#include <deque>
 #include <ostream>
 #include <string>
 #include <vector>
 
-// A small document: the layout scene (compound container with a part
-// container and the 2D-layout container as members, a feature in the part
-// container), which each case changes or adds to.
-struct Situation {
-  Situation();
+// An index that stands for a null pointer.
+inline constexpr int kNone = QORDocumentDescription::kNone;
 
-  QORDocument document;
-  QORLayoutScene scene;
+// The document that a case calls on, described: the layout scene (compound
+// container with a part container and the 2D-layout container as members, a
+// feature in the part container), which each case changes or adds to.
+struct Situation {
+  QORDocumentDescription document = QORLayoutSceneDescription();
   // The container that an S_OK hands out: the scene's 2D-layout container
   // unless the case says otherwise.
-  QORIContainer* expected;
+  int expected = QORLayoutScene::Layout;
 };
 
 // What the out-parameter holds afterwards.
 enum class Out {
   Untouched,  // QORUnsetContainer(), the caller's value (also: no out-parameter given)
   Null,
-  Expected,  // Situation::expected, with one reference for the caller
+  Expected,  // the situation's expected container, with one reference for the caller
 };
 
 struct Case {
   const char* name;
   QORLayoutServiceCall call;
-  // Sets the situation up and gives the service's first argument.
-  QORBaseUnknown* (*arrange)(Situation&);
+  // Describes the situation and gives the service's first argument: the
+  // index of a component, or kNone.
+  int (*arrange)(Situation&);
   HRESULT result;
   const char* report;  // the exact report line, or null for none
   Out out;
@@ -62,12 +65,31 @@ inline constexpr QORTesting::Operation kServiceOperations[] = {
     QORTesting::Operation::QueryMetaObject,
 };
 
-// Names the case in test output.
-inline void PrintTo(const Case& c, std::ostream* stream) { *stream << c.name; }
+// Names the case in test output, with its document and argument.
+void PrintTo(const Case& c, std::ostream* stream);
 
 // Makes `call` to the linked module on `argument`, with `out` as
 // out-parameter where the call passes one.
 HRESULT CallService(QORLayoutServiceCall call, QORBaseUnknown* argument, QORIContainer** out);
+
+// Gives back the reference that a container in `out` carries, whatever the
+// case expected, so that a wrong answer fails the checks rather than the
+// process; leaves null and QORUnsetContainer() alone.
+void ReleaseOut(QORIContainer* out);
+
+// A case's situation, described and then built into a document of its own.
+struct ArrangedCase {
+  explicit ArrangedCase(const Case& c);
+  ArrangedCase(const ArrangedCase&) = delete;
+  ArrangedCase& operator=(const ArrangedCase&) = delete;
+
+  const Case& c;
+  Situation situation;
+  int argumentIndex;  // as the case gives it
+  QORDocument document;
+  QORBaseUnknown* argument;  // null for kNone
+  QORIContainer* expected;   // the situation's expected container, built
+};
 
 // Every case arranged in a situation of its own, for calls from several
 // threads at once: arranged on one thread, then only called.
@@ -90,14 +112,7 @@ public:
   std::size_t CountReportLines(const std::string& text, std::vector<std::string>& strays) const;
 
 private:
-  struct Prepared {
-    const Case* c;
-    QORBaseUnknown* argument;
-    QORIContainer* expected;
-  };
-
-  std::vector<Situation> situations_;
-  std::vector<Prepared> prepared_;
+  std::deque<ArrangedCase> arranged_;  // a deque, since a document does not move
   std::vector<const char*> reports_;
 };
 

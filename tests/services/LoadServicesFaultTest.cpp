@@ -17,15 +17,14 @@ using QORTesting::Operation;
 
 // How often the case calls `operation`, run clean on a situation of its own.
 long CallsOf(const Case& c, Operation operation) {
-  Situation s;
-  QORBaseUnknown* const argument = c.arrange(s);
+  const ArrangedCase s(c);
   QORIContainer* out = QORUnsetContainer();
   const long before = QORTesting::CallCount(operation);
   QORStandardOutputCapture capture;  // the reports are the case table's to test
-  CallService(c.call, argument, &out);
+  CallService(c.call, s.argument, &out);
   capture.Stop();
   const long calls = QORTesting::CallCount(operation) - before;
-  if (c.out == Out::Expected && out) out->Release();
+  ReleaseOut(out);
   return calls;
 }
 
@@ -40,8 +39,7 @@ TEST_P(LoadServicesFaults, EveryPlatformCallThatRaisesReachesTheCallerWithNothin
     for (long nth = 1; nth <= calls; ++nth) {
       SCOPED_TRACE(std::string(QORTesting::OperationName(operation)) + " call " +
                    std::to_string(nth) + " of " + std::to_string(calls));
-      Situation s;
-      QORBaseUnknown* const argument = c.arrange(s);
+      const ArrangedCase s(c);
       const std::vector<ULONG> before = s.document.RefCounts();
       QORIContainer* out = QORUnsetContainer();
 
@@ -49,7 +47,7 @@ TEST_P(LoadServicesFaults, EveryPlatformCallThatRaisesReachesTheCallerWithNothin
       bool raised = false;
       QORStandardOutputCapture capture;
       try {
-        CallService(c.call, argument, &out);
+        CallService(c.call, s.argument, &out);
       } catch (const QORTesting::InjectedFault& fault) {
         raised = fault.operation() == operation;
       }
@@ -66,7 +64,8 @@ TEST_P(LoadServicesFaults, EveryPlatformCallThatRaisesReachesTheCallerWithNothin
     EXPECT_GT(injected, 0);
   }
   Situation s;
-  if (!c.arrange(s) || (c.call.service == QORLayoutService::CompoundLookup && !c.call.passOut)) {
+  if (c.arrange(s) == kNone ||
+      (c.call.service == QORLayoutService::CompoundLookup && !c.call.passOut)) {
     EXPECT_EQ(injected, 0) << "a null argument is refused before any platform call";
   }
 }

@@ -103,25 +103,26 @@ private:
 };
 
 TEST(LoadServicesHold, TheClassesAreLookedUpOnEveryCall) {
-  Situation s;
+  QORDocument document;
+  const QORLayoutScene scene = QORBuildLayoutScene(document);
   QORIContainer* out = nullptr;
-  ASSERT_EQ(QOR2DLLoadServices::Get2DLAppliContFromCompound(s.scene.compound, &out), S_OK);
+  ASSERT_EQ(QOR2DLLoadServices::Get2DLAppliContFromCompound(scene.compound, &out), S_OK);
   out->Release();
   {
     const ClassEnteredAnew layoutClass("QOR2DLCont");
-    EXPECT_EQ(QOR2DLLoadServices::Get2DLAppliContFromCompound(s.scene.compound, &out), E_FAIL);
+    EXPECT_EQ(QOR2DLLoadServices::Get2DLAppliContFromCompound(scene.compound, &out), E_FAIL);
     EXPECT_EQ(out, nullptr);
   }
-  ASSERT_EQ(QOR2DLLoadServices::Get2DLAppliContFromCompound(s.scene.compound, &out), S_OK);
+  ASSERT_EQ(QOR2DLLoadServices::Get2DLAppliContFromCompound(scene.compound, &out), S_OK);
   out->Release();
 
   QORStandardOutputCapture capture;
-  EXPECT_EQ(QOR2DLLoadServices::Is2DLContLoaded(s.scene.feature), S_OK);
+  EXPECT_EQ(QOR2DLLoadServices::Is2DLContLoaded(scene.feature), S_OK);
   {
     const ClassEnteredAnew partClass("QORPrtCont");
-    EXPECT_EQ(QOR2DLLoadServices::Is2DLContLoaded(s.scene.feature), S_OK);
+    EXPECT_EQ(QOR2DLLoadServices::Is2DLContLoaded(scene.feature), S_OK);
   }
-  EXPECT_EQ(QOR2DLLoadServices::Is2DLContLoaded(s.scene.feature), S_OK);
+  EXPECT_EQ(QOR2DLLoadServices::Is2DLContLoaded(scene.feature), S_OK);
   EXPECT_EQ(capture.Stop(), kReportLoadStateNotInPart);
 }
 

@@ -17,13 +17,12 @@ class LoadServicesCase : public testing::TestWithParam<Case> {};
 
 TEST_P(LoadServicesCase, GivesItsResultReportAndReferences) {
   const Case& c = GetParam();
-  Situation s;
-  QORBaseUnknown* const argument = c.arrange(s);
+  ArrangedCase s(c);
   const std::vector<ULONG> before = s.document.RefCounts();
 
   QORIContainer* out = QORUnsetContainer();
   QORStandardOutputCapture capture;
-  const HRESULT result = CallService(c.call, argument, &out);
+  const HRESULT result = CallService(c.call, s.argument, &out);
   const std::string output = capture.Stop();
 
   EXPECT_EQ(result, c.result);
@@ -47,7 +46,7 @@ TEST_P(LoadServicesCase, GivesItsResultReportAndReferences) {
     EXPECT_EQ(components[i]->GetRefCount(), before[i] + (handedOut ? 1 : 0))
         << "component " << i << " (" << components[i]->IsA() << ")";
   }
-  if (c.out == Out::Expected && out) out->Release();
+  ReleaseOut(out);
   EXPECT_EQ(s.document.RefCounts(), before);
 }
 
@@ -59,13 +58,14 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadServicesCase, testing::ValuesIn(LoadServices
 // Step 6 of the load state: an owning container that is missing is reached
 // through its handle, and the null-handle error leaves the service.
 TEST(LoadServices, LoadStateWithoutOwningContainerRaisesTheNullHandleError) {
-  Situation s;
-  s.scene.feature->SetOwner(nullptr);
-  const std::vector<ULONG> before = s.document.RefCounts();
+  QORDocument document;
+  const QORLayoutScene scene = QORBuildLayoutScene(document);
+  scene.feature->SetOwner(nullptr);
+  const std::vector<ULONG> before = document.RefCounts();
   QORStandardOutputCapture capture;
-  EXPECT_THROW(QOR2DLLoadServices::Is2DLContLoaded(s.scene.feature), QORNullHandleError);
+  EXPECT_THROW(QOR2DLLoadServices::Is2DLContLoaded(scene.feature), QORNullHandleError);
   EXPECT_EQ(capture.Stop(), "");
-  EXPECT_EQ(s.document.RefCounts(), before);
+  EXPECT_EQ(document.RefCounts(), before);
 }
 
 // The class match alone makes S_OK: a qualifying member that does not answer
