@@ -5,6 +5,7 @@
 #include "ModuleLibrary.h"
 #include "QORBaseUnknown_var.h"
 #include "QORDocument.h"
+#include "QORDocumentDescription.h"
 #include "QORLayoutScene.h"
 #include "QORLayoutServiceCall.h"
 #include "QORStandardOutputCapture.h"
@@ -47,54 +48,69 @@ QORLayoutServices FindServices(const LoadedModule& module) {
       FindService<decltype(Services::loadState)>(module, "Is2DLContLoaded", {"QORBaseUnknown*"})};
 }
 
-// A sample document whose components carry names for the report.
+// A sample document built from its description, whose names the report
+// and the call plans use.
 class SampleDocument {
 public:
-  QORDocument document;
+  QORDocument document;  // made before the constructor builds in it
 
-  template <class Component>
-  Component* Name(const char* name, Component* component) {
-    names_.emplace_back(name, component);
-    return component;
-  }
+  explicit SampleDocument(QORDocumentDescription description)
+      : description_(std::move(description)), built_(document.Build(description_)) {}
 
   // The component named `name`; null for kNullArgument.
   QORBaseUnknown* Named(const std::string& name) const {
     if (name == kNullArgument) return nullptr;
-    for (const auto& [known, component] : names_)
-      if (known == name) return component;
-    throw std::logic_error("no component '" + name + "' in the sample document");
+    const int index = description_.IndexOf(name);
+    if (index == QORDocumentDescription::kNone)
+      throw std::logic_error("no component '" + name + "' in the sample document");
+    return built_[static_cast<std::size_t>(index)];
   }
 
   std::string NameOf(const QORBaseUnknown* component) const {
-    for (const auto& [name, known] : names_)
-      if (known == component) return name;
+    for (std::size_t index = 0; index < built_.size(); ++index)
+      if (built_[index] == component) return description_.Components()[index].name;
     return kNotInScene;
   }
 
 private:
-  std::vector<std::pair<std::string, QORBaseUnknown*>> names_;
+  QORDocumentDescription description_;
+  std::vector<QORBaseUnknown*> built_;  // in the description's order
 };
 
-QORLayoutScene NamedLayoutScene(SampleDocument& sample) {
-  const QORLayoutScene scene = QORBuildLayoutScene(sample.document);
-  sample.Name("compound", scene.compound);
-  sample.Name("part", scene.part);
-  sample.Name("layout", scene.layout);
-  sample.Name("feature", scene.feature);
-  return scene;
+using Component = QORDocumentDescription::Component;
+
+// The drawing, its component at `index` changed by `change`.
+QORDocumentDescription DrawingWith(QORLayoutScene::Index index, void (*change)(Component&)) {
+  QORDocumentDescription drawing = QORLayoutSceneDescription();
+  change(drawing[index]);
+  return drawing;
+}
+
+// The drawing, and after its components a component named "object".
+QORDocumentDescription DrawingWithObject() {
+  QORDocumentDescription drawing = QORLayoutSceneDescription();
+  const int object = drawing.NewObject();
+  drawing[object].name = "object";
+  return drawing;
 }
 
 // compound (QORCompoundCont) whose members are `holder`, of class
 // `holderClass`, which holds feature, and after it, when `withLayout`,
 // layout (QOR2DLCont).
-void FeatureInCompound(SampleDocument& sample, const char* holder, const char* holderClass,
-                       bool withLayout) {
-  QORDocument& document = sample.document;
-  QORModelContainer* compound = sample.Name("compound", document.NewContainer("QORCompoundCont"));
-  QORModelContainer* owner = sample.Name(holder, document.NewMember(*compound, holderClass));
-  if (withLayout) sample.Name("layout", document.NewMember(*compound, "QOR2DLCont"));
-  sample.Name("feature", document.NewFeature(owner));
+QORDocumentDescription FeatureInCompound(const char* holder, const char* holderClass,
+                                         bool withLayout) {
+  QORDocumentDescription scene;
+  const int compound = scene.NewContainer("QORCompoundCont");
+  scene[compound].name = "compound";
+  const int owner = scene.NewMember(compound, holderClass);
+  scene[owner].name = holder;
+  if (withLayout) {
+    const int layout = scene.NewMember(compound, "QOR2DLCont");
+    scene[layout].name = "layout";
+  }
+  const int feature = scene.NewFeature(owner);
+  scene[feature].name = "feature";
+  return scene;
 }
 
 struct CallPlan {
@@ -105,7 +121,7 @@ struct CallPlan {
 struct ScenePlan {
   const char* name;
   const char* description;
-  void (*build)(SampleDocument&);
+  QORDocumentDescription document;
   std::vector<CallPlan> calls;
 };
 
@@ -116,46 +132,46 @@ const CallPlan kLoadStateOfFeature{kLoadStateQuery, "feature"};
 // The scenes go from the usual drawing to what each service declines, so
 // that every result code and every kind of report shows once.
 const std::vector<ScenePlan>& Scenes() {
+  using Scene = QORLayoutScene;
   static const std::vector<ScenePlan> scenes = {
       {"drawing",
        "compound (QORCompoundCont) with the members part (QORPrtCont) and layout (QOR2DLCont, "
        "loaded); feature in part",
-       [](SampleDocument& sample) { NamedLayoutScene(sample); },
+       QORLayoutSceneDescription(),
        {kCompoundOfScene,
         kContextOfFeature,
         {kContextLookupWithoutOut, "feature"},
         kLoadStateOfFeature}},
       {"unloaded-layout",
        "the drawing, layout not loaded",
-       [](SampleDocument& sample) { NamedLayoutScene(sample).layout->SetLoadState(S_FALSE); },
+       DrawingWith(Scene::Layout, [](Component& layout) { layout.loadState = S_FALSE; }),
        {kLoadStateOfFeature}},
       {"clip-source-compound",
        "the drawing, compound a clip source",
-       [](SampleDocument& sample) { NamedLayoutScene(sample).compound->SetClipSource(true); },
+       DrawingWith(Scene::Compound, [](Component& compound) { compound.clipSource = true; }),
        {kCompoundOfScene, kContextOfFeature, kLoadStateOfFeature}},
       {"clip-source-part",
        "the drawing, part a clip source",
-       [](SampleDocument& sample) { NamedLayoutScene(sample).part->SetClipSource(true); },
+       DrawingWith(Scene::Part, [](Component& part) { part.clipSource = true; }),
        {kCompoundOfScene, kContextOfFeature, kLoadStateOfFeature}},
       {"no-layout",
        "compound (QORCompoundCont) with the one member part (QORPrtCont); feature in part",
-       [](SampleDocument& sample) { FeatureInCompound(sample, "part", "QORPrtCont", false); },
+       FeatureInCompound("part", "QORPrtCont", false),
        {kCompoundOfScene, kContextOfFeature, kLoadStateOfFeature}},
       {"outside-part",
        "compound (QORCompoundCont) with the members sketch (QORSketchCont) and layout "
        "(QOR2DLCont, loaded); feature in sketch",
-       [](SampleDocument& sample) { FeatureInCompound(sample, "sketch", "QORSketchCont", true); },
+       FeatureInCompound("sketch", "QORSketchCont", true),
        {kContextOfFeature, kLoadStateOfFeature}},
+      // Only the feature's link is cut: part still lists it.
       {"orphan-feature",
        "the drawing, feature held by no container",
-       [](SampleDocument& sample) { NamedLayoutScene(sample).feature->SetOwner(nullptr); },
+       DrawingWith(Scene::Feature,
+                   [](Component& feature) { feature.owner = QORDocumentDescription::kNone; }),
        {kContextOfFeature, kLoadStateOfFeature}},
       {"refused-arguments",
        "the drawing, and object: a component that answers no interface of the model",
-       [](SampleDocument& sample) {
-         NamedLayoutScene(sample);
-         sample.Name("object", sample.document.NewObject());
-       },
+       DrawingWithObject(),
        {{kCompoundLookup, kNullArgument},
         {kCompoundLookupWithoutOut, "compound"},
         {kContextLookup, kNullArgument},
@@ -241,8 +257,7 @@ DemoReport RunLayoutServicesDemo(const std::string& file) {
   for (const ScenePlan& plan : Scenes()) {
     DemoScene scene{plan.name, plan.description, {}};
     // A document of its own per scene, given back when the scene is done.
-    SampleDocument sample;
-    plan.build(sample);
+    SampleDocument sample(plan.document);
     for (const CallPlan& call : plan.calls) scene.calls.push_back(Run(services, call, sample));
     report.scenes.push_back(std::move(scene));
   }
