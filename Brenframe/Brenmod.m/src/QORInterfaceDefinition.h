@@ -84,6 +84,14 @@ QOROMModule* QORRegisterInterface(const GUID& iid, QORMetaClass* metaClass);
     return *this;                                                         \
   }
 
+// The fast paths of MetaObject (13 bytes: load, test, branch, return) and
+// ClassName (17: one load more) start where the compiler aligns a function,
+// 16 bytes at most, so they may straddle a 32-byte fetch block; ClassName
+// straddling one measured 13 % slower per call than the same path fetched in
+// one block. Aligned to 32, neither straddles. ClassId's path, 8 bytes, never
+// does.
+#define QOR_FETCHED_IN_ONE_BLOCK [[gnu::aligned(32)]]
+
 // ClassName and the registration reach the metaclass through a function of
 // their own file, inlined, rather than through MetaObject: an exported
 // function may be interposed, so a call of it from inside the module would go
@@ -103,8 +111,12 @@ QOROMModule* QORRegisterInterface(const GUID& iid, QORMetaClass* metaClass);
   }                                                                                                \
   QOR_DEFINE_SPECIAL_MEMBERS(Interface)                                                            \
   const GUID& Interface::ClassId() { return IID_##Interface; }                                     \
-  QORMetaClass* Interface::MetaObject() { return Interface##EnsuredMetaClass(); }                  \
-  const char* Interface::ClassName() { return Interface##EnsuredMetaClass()->GetName(); }          \
+  QOR_FETCHED_IN_ONE_BLOCK QORMetaClass* Interface::MetaObject() {                                 \
+    return Interface##EnsuredMetaClass();                                                          \
+  }                                                                                                \
+  QOR_FETCHED_IN_ONE_BLOCK const char* Interface::ClassName() {                                    \
+    return Interface##EnsuredMetaClass()->GetName();                                               \
+  }                                                                                                \
   namespace Brenmod {                                                                              \
   QOROMModule* QORRegister_##Interface() {                                                         \
     return QORRegisterInterface(IID_##Interface, Interface##EnsuredMetaClass());                   \
