@@ -24,8 +24,8 @@
 //   drawing.NewMember(compound, "QOR2DLCont");
 //   drawing.NewFeature(part);
 //
-// Links may point forward and may form cycles; indices are checked when the
-// description is built.
+// Links may point forward and may form cycles. The additions check the
+// links they are given; Build checks every link, those set directly too.
 class QOR_PLATFORM_API QORDocumentDescription {
 public:
   // An index that stands for a null pointer.
