@@ -1,6 +1,7 @@
 #include "QORSharedLibrary.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace QORSharedLibrary {
 
@@ -19,9 +20,22 @@ bool Close(void* handle) { return dlclose(handle) == 0; }
 void* FindSymbol(void* handle, const char* name) { return dlsym(handle, name); }
 
 std::string FileOf(const void* address) {
-  Dl_info info{};
-  if (address && dladdr(address, &info) && info.dli_fname) return info.dli_fname;
+  if (!address) return std::string();
+#ifdef DLFO_EH_SEGMENT_TYPE
+  // The loader keeps a sorted table of the loaded objects' ranges for the
+  // unwinder, filled before a library's initialisers run, so a module object
+  // constructed there is found too. dladdr would also search the object's
+  // symbols for the nearest one, which made up a fifth of a module's load.
+  dl_find_object found{};
+  if (_dl_find_object(const_cast<void*>(address), &found) == 0 && found.dlfo_link_map &&
+      found.dlfo_link_map->l_name)
+    return found.dlfo_link_map->l_name;
   return std::string();
+#else
+  Dl_info info{};
+  if (dladdr(address, &info) && info.dli_fname) return info.dli_fname;
+  return std::string();
+#endif
 }
 
 }  // namespace QORSharedLibrary
