@@ -69,6 +69,9 @@ public:
   Component& operator[](int index);
   const Component& operator[](int index) const;
 
+  // Raises std::out_of_range when a link names no component.
+  void CheckLinks() const;
+
   // The index of the component named `name`; kNone when there is none.
   int IndexOf(const std::string& name) const;
 
@@ -82,6 +85,7 @@ public:
 
 private:
   void CheckIndex(int index) const;
+  void CheckLink(int link) const;  // kNone passes
   int Add(Component component);
 
   std::vector<Component> components_;

@@ -4,8 +4,6 @@
 #include "QORDocumentInterfaces.h"
 
 #include <algorithm>
-#include <stdexcept>
-#include <string>
 
 QORDocument::QORDocument() { QOREnsureDocumentInterfaces(); }
 
@@ -50,18 +48,8 @@ QORModelObject* QORDocument::NewObject(const char* className) {
 std::vector<QORBaseUnknown*> QORDocument::Build(const QORDocumentDescription& description) {
   using Kind = QORDocumentDescription::Component::Kind;
   constexpr int kNone = QORDocumentDescription::kNone;
+  description.CheckLinks();
   const std::vector<QORDocumentDescription::Component>& described = description.Components();
-  const int count = static_cast<int>(described.size());
-  auto check = [count](int link) {
-    if (link != kNone && (link < 0 || link >= count))
-      throw std::out_of_range("a link to #" + std::to_string(link) + " in a description of " +
-                              std::to_string(count) + " components");
-  };
-  for (const QORDocumentDescription::Component& component : described) {
-    for (int member : component.members) check(member);
-    check(component.parent);
-    check(component.owner);
-  }
 
   // All components first, since a link may point forward.
   std::vector<QORBaseUnknown*> made;

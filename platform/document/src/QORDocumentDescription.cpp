@@ -16,6 +16,18 @@ void QORDocumentDescription::CheckIndex(int index) const {
     throw std::out_of_range("no component #" + std::to_string(index) + " in the description");
 }
 
+void QORDocumentDescription::CheckLink(int link) const {
+  if (link != kNone) CheckIndex(link);
+}
+
+void QORDocumentDescription::CheckLinks() const {
+  for (const Component& component : components_) {
+    for (int member : component.members) CheckLink(member);
+    CheckLink(component.parent);
+    CheckLink(component.owner);
+  }
+}
+
 QORDocumentDescription::Component& QORDocumentDescription::operator[](int index) {
   CheckIndex(index);
   return components_[static_cast<std::size_t>(index)];
@@ -48,7 +60,7 @@ int QORDocumentDescription::NewMember(int compound, std::string className, unsig
 }
 
 int QORDocumentDescription::NewFeature(int owner, std::string className) {
-  if (owner != kNone) CheckIndex(owner);
+  CheckLink(owner);
   Component feature;
   feature.kind = Component::Kind::Feature;
   feature.className = std::move(className);
@@ -65,7 +77,7 @@ int QORDocumentDescription::NewObject(std::string className) {
 }
 
 void QORDocumentDescription::AddMember(int container, int member) {
-  if (member != kNone) CheckIndex(member);
+  CheckLink(member);
   (*this)[container].members.push_back(member);
 }
 

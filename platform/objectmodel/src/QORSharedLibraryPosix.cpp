@@ -21,7 +21,6 @@ void* FindSymbol(void* handle, const char* name) { return dlsym(handle, name); }
 
 std::string FileOf(const void* address) {
   if (!address) return std::string();
-#ifdef DLFO_EH_SEGMENT_TYPE
   // The loader keeps a sorted table of the loaded objects' ranges for the
   // unwinder, filled before a library's initialisers run, so a module object
   // constructed there is found too. dladdr would also search the object's
@@ -31,11 +30,6 @@ std::string FileOf(const void* address) {
       found.dlfo_link_map->l_name)
     return found.dlfo_link_map->l_name;
   return std::string();
-#else
-  Dl_info info{};
-  if (dladdr(address, &info) && info.dli_fname) return info.dli_fname;
-  return std::string();
-#endif
 }
 
 }  // namespace QORSharedLibrary
