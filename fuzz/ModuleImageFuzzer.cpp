@@ -1,8 +1,8 @@
 // Fuzzes qor-inspect's own reading of a module file before anything of it
 // is loaded: the check of the loadable segments against the file's length,
 // and the lookup of the marker in the dynamic symbol table, or in a PE
-// image's export directory: the reader of each format links this same
-// target, module_image_fuzzer and pe_image_fuzzer. The input is the
+// image's export directory: module_image_fuzzer and pe_image_fuzzer build
+// this same target, each naming its reader as FUZZED_IMAGE_READER. The input is the
 // file's whole content, each in an allocation of its exact size, so that
 // AddressSanitizer sees any read past its end. Beyond reading in bounds,
 // both answers must hold when bytes are appended: a longer file can end
@@ -34,12 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto image = std::make_unique<char[]>(size);
   if (size) std::memcpy(image.get(), data, size);
   const std::string_view exact(image.get(), size);
-  const bool sound = !ImageProblem(exact);
-  const bool exports = ExportsFunction(exact, kMarker);
+  const ModuleImageReader& reader = FUZZED_IMAGE_READER();
+  const bool sound = !reader.Problem(exact);
+  const bool exports = reader.ExportsFunction(exact, kMarker);
 
   const std::string longer = std::string(exact) + std::string(4096, '\0');
-  if (sound && ImageProblem(longer)) Broke("appending bytes made a sound image unsound");
-  if (exports && !ExportsFunction(longer, kMarker))
+  if (sound && reader.Problem(longer)) Broke("appending bytes made a sound image unsound");
+  if (exports && !reader.ExportsFunction(longer, kMarker))
     Broke("appending bytes lost an exported function");
   return 0;
 }

@@ -1,0 +1,31 @@
+# Fails when a source of qor-inspect outside its system layer includes a
+# system header: only C++'s own headers, nlohmann's and the project's are
+# allowed there. The ELF reader's <elf.h> describes a file format and asks
+# nothing of the system.
+#   cmake -DTOOL_DIR=tools/qor-inspect -P CheckSystemHeaders.cmake
+file(GLOB_RECURSE sources RELATIVE ${TOOL_DIR} ${TOOL_DIR}/*.cpp ${TOOL_DIR}/*.h)
+set(found "")
+foreach(source IN LISTS sources)
+  if(source MATCHES "^system/")
+    continue()
+  endif()
+  file(STRINGS ${TOOL_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>.*" "\\1" header "${line}")
+    if(header MATCHES "^nlohmann/" OR NOT header MATCHES "[./]")
+      continue()
+    endif()
+    if(source STREQUAL "image/elf/ElfImage.cpp" AND header STREQUAL "elf.h")
+      continue()
+    endif()
+    string(APPEND found "\n  ${source}: <${header}>")
+  endforeach()
+endforeach()
+list(LENGTH sources count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no sources of qor-inspect in ${TOOL_DIR}")
+endif()
+if(found)
+  message(FATAL_ERROR "system headers outside qor-inspect's system layer:${found}")
+endif()
+message(STATUS "${count} sources of qor-inspect: system headers only in system/")

@@ -1,0 +1,152 @@
+#include "InspectOptions.h"
+
+#include "FileName.h"
+#include "InspectFailure.h"
+#include "InspectionChild.h"
+#include "ModuleSearch.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+InspectFailure BadUsage(const std::string& message) {
+  return InspectFailure(ExitCode::BadUsage, message + " (try --help)");
+}
+
+// Matches "--name value" and "--name=value"; advances `index` past what it used.
+bool TakeValue(const char* option, int argc, const char* const* argv, int& index,
+               std::string& value) {
+  const char* argument = argv[index];
+  const std::size_t length = std::strlen(option);
+  if (std::strncmp(argument, option, length) != 0) return false;
+  if (argument[length] == '=') {
+    value = argument + length + 1;
+    return true;
+  }
+  if (argument[length] != '\0') return false;
+  if (index + 1 >= argc) throw BadUsage(std::string("option ") + option + " needs a value");
+  value = argv[++index];
+  return true;
+}
+
+void AddName(InspectOptions& options, const std::string& name) {
+  if (!IsValidModuleName(name))
+    throw BadUsage(
+        "'" + name +
+        "' is not a module name: names hold no '/' and no '..'; give a file with --file");
+  options.modules.push_back({ModuleRequest::Kind::Name, name});
+}
+
+// Seconds, fractions allowed, at most a day.
+std::chrono::milliseconds TimeLimit(const std::string& text) {
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !std::isfinite(seconds) || seconds < 0.001 || seconds > 86400)
+    throw BadUsage("--timeout needs a number of seconds from 0.001 to 86400, not '" + text + "'");
+  return std::chrono::milliseconds(std::llround(seconds * 1000));
+}
+
+}  // namespace
+
+InspectOptions ParseOptions(int argc, const char* const* argv) {
+  InspectOptions options;
+  bool optionsEnded = false;
+  for (int index = 1; index < argc; ++index) {
+    const std::string argument = argv[index];
+    std::string value;
+    if (optionsEnded || argument.empty() || argument[0] != '-') {
+      AddName(options, argument);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--json") {
+      options.json = true;
+    } else if (argument == "--check") {
+      options.check = true;
+    } else if (argument == "--demo") {
+      options.demo = true;
+    } else if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
+    } else if (TakeValue("--module-path", argc, argv, index, value)) {
+      options.modulePath = value;
+    } else if (TakeValue("--compare", argc, argv, index, value)) {
+      if (value.empty()) throw BadUsage("option --compare needs a file");
+      options.baseline = value;
+    } else if (TakeValue("--timeout", argc, argv, index, value)) {
+      options.timeLimit = TimeLimit(value);
+    } else if (TakeValue(kChildOption, argc, argv, index, value)) {
+      options.childChannel = value;
+    } else if (TakeValue("--file", argc, argv, index, value)) {
+      if (value.empty()) throw BadUsage("option --file needs a file");
+      options.modules.push_back({ModuleRequest::Kind::File, value});
+    } else {
+      throw BadUsage("unknown option '" + argument + "'");
+    }
+  }
+  if (options.childChannel &&
+      (options.modules.size() != 1 || options.modules.front().kind != ModuleRequest::Kind::File))
+    throw BadUsage(std::string(kChildOption) + " inspects the one module of --file");
+  if (options.demo && options.baseline)
+    throw BadUsage("--compare compares registration tables, which --demo does not report");
+  if (options.demo && options.modules.empty())
+    options.modules.push_back({ModuleRequest::Kind::Name, kDemoModule});
+  if (options.demo && options.modules.size() > 1)
+    throw BadUsage("--demo runs the services of one module, not " +
+                   std::to_string(options.modules.size()));
+  return options;
+}
+
+std::string UsageText() {
+  return std::string(
+             "usage: qor-inspect [OPTION]... [MODULE]...\n"
+             "       qor-inspect --demo [OPTION]... [MODULE]\n"
+             "\n"
+             "Loads each module as the application does, runs its registration and\n"
+             "reports its marker, its registration table and its switches. With no module,\n"
+             "lists the modules on the search path, loading none.\n"
+             "\n"
+             "With --demo, loads one module (Brenmod unless one is given), builds sample\n"
+             "documents and runs the module's layout services QOR2DLLoadServices on them:\n"
+             "each call, its result code, its out-parameter and the lines it wrote.\n"
+             "\n"
+             "Inspecting a module runs its code: its load code (static initialisers), its\n"
+             "marker, its registration entries, its switch queries and, with --demo, its\n"
+             "layout services. Each module runs in a child process of its own, stopped at\n"
+             "the time limit; what it writes is shown apart from the report.\n"
+             "\n"
+             "  MODULE              a module name: ") +
+         kModuleFileHelp +
+         "\n"
+         "  --file FILE         a module file, opened as given\n"
+         "  --module-path DIRS  the search path, directories separated by '" +
+         kSearchPathSeparator +
+         "'; without it,\n"
+         "                      QOR_MODULE_PATH, and when that is unset or empty, the folder\n"
+         "                      that the platform library was loaded from\n"
+         "  --timeout SECONDS   the time limit of one module's inspection (default 10)\n"
+         "  --check             exit with 11 unless every module is sound: its entries each\n"
+         "                      bind an identifier that the dictionary keeps and return\n"
+         "                      their module's object; with --demo, every call gives back\n"
+         "                      every reference it took\n"
+         "  --compare FILE      compare each module's registration tables with those of the\n"
+         "                      --json report FILE of an earlier build: exit with 12 when an\n"
+         "                      interface was removed or moved or its identifier, framework,\n"
+         "                      parent or kind changed; an interface added is allowed\n"
+         "  --demo              run the layout services on sample documents\n"
+         "  --json              one JSON document instead of text\n"
+         "  --help              this text\n"
+         "  --version           the version of qor-inspect\n"
+         "\n"
+         "Exit codes: 0 done, 1 report not made or not written, 2 bad usage, 3 module not found,\n"
+         "4 not loadable, 5 not a module of this platform, 6 loading or registration raised,\n"
+         "7 no layout services (--demo), 8 inspection killed by a signal, 9 inspection ended\n"
+         "by the module, 10 time limit reached, 11 loaded but not sound (--check),\n"
+         "12 incompatible with the baseline (--compare).\n"
+         "With several modules, the first failing module's.\n";
+}
+
+std::string VersionText() {
+  return std::string("qor-inspect (Brenframe) ") + QOR_INSPECT_VERSION + "\n";
+}

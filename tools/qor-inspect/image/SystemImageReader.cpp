@@ -1,0 +1,9 @@
+#include "ModuleImage.h"
+
+const ModuleImageReader& SystemImageReader() {
+#ifdef _WIN32
+  return PeImageReader();
+#else
+  return ElfImageReader();
+#endif
+}

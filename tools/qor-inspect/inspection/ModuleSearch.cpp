@@ -1,0 +1,83 @@
+#include "ModuleSearch.h"
+
+#include "File.h"
+#include "FileName.h"
+#include "InspectFailure.h"
+#include "Library.h"
+#include "ModuleImage.h"
+#include "QOREnvironment.h"
+#include "SystemError.h"
+
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> SplitPathList(const std::string& list) {
+  std::vector<std::string> directories;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find(kSearchPathSeparator, start);
+    if (end == std::string::npos) end = list.size();
+    if (end > start) directories.push_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return directories;
+}
+
+std::string JoinForMessage(const std::vector<std::string>& directories) {
+  std::string text;
+  for (const std::string& directory : directories) {
+    if (!text.empty()) text += ", ";
+    text += directory;
+  }
+  return text.empty() ? std::string("no directory") : text;
+}
+
+}  // namespace
+
+std::vector<std::string> ModuleSearchPath(const std::optional<std::string>& option) {
+  if (option) return SplitPathList(*option);
+  if (const char* variable = QORGetEnv(kModulePathVariable)) {
+    std::vector<std::string> directories = SplitPathList(variable);
+    if (!directories.empty()) return directories;
+  }
+  const std::string platformDirectory = PlatformLibraryDirectory();
+  if (platformDirectory.empty()) return {};
+  return {platformDirectory};
+}
+
+std::string FindModule(const std::string& name, const std::vector<std::string>& directories) {
+  for (const std::string& directory : directories)
+    if (std::optional<std::string> file = FindModuleIn(directory, name)) return *file;
+  throw InspectFailure(ExitCode::ModuleNotFound, "module '" + name + "' not found: no " +
+                                                     ModuleFileNames(name) + " in " +
+                                                     JoinForMessage(directories));
+}
+
+std::vector<ModuleOnPath> ModulesOnPath(const std::vector<std::string>& directories) {
+  std::set<std::string> names;
+  for (const std::string& directory : directories) {
+    std::error_code error;
+    for (fs::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+      const std::string fileName = it->path().filename().string();
+      const std::string name = ModuleNameOfFile(fileName);
+      if (!name.empty() && IsValidModuleName(name) && IsModuleFileName(fileName, name))
+        names.insert(name);
+    }
+  }
+  std::vector<ModuleOnPath> modules;
+  for (const std::string& name : names) {
+    const std::string file = FindModule(name, directories);
+    try {
+      if (SystemImageReader().ExportsFunction(ReadModuleFile(file), kMarkerPrefix + name))
+        modules.push_back({name, fs::absolute(file).lexically_normal().string()});
+    } catch (const SystemError&) {
+      // Unreadable: not listed, as it could not be inspected either.
+    }
+  }
+  return modules;
+}

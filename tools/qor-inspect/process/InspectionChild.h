@@ -1,0 +1,44 @@
+#ifndef InspectionChild_h
+#define InspectionChild_h
+
+// Each module is loaded and inspected in a child process of the tool, a
+// second run of this program with the hidden option --inspect-child, so
+// that nothing the module's code does (write to the tool's streams, crash,
+// end the process, hang) reaches the tool's own process. The child hands
+// its report to the parent as JSON over a channel of its own; the module's
+// standard output and standard error are captured apart.
+
+#include "DemoReport.h"
+#include "ModuleInspection.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+// The hidden option, followed by '=' and the channel (a file descriptor).
+inline constexpr char kChildOption[] = "--inspect-child";
+
+// Inspects `file` in a child process, which is stopped once it runs past
+// `limit`. `report.failure` says why the module could not be inspected:
+// the child's own failure (ModuleNotFound, NotLoadable, NotAModule,
+// RegistrationFailed), or a signal, an exit or the time limit (Signalled,
+// ExitedItself, TimedOut). Raises InspectFailure (Failed) when no child can
+// be started.
+ModuleReport InspectInChild(const std::string& file, std::chrono::milliseconds limit);
+
+// Runs the layout services demo of `file` in a child process (see
+// InspectInChild). Raises InspectFailure for what keeps the demo from
+// running, NoLayoutServices included.
+DemoReport DemoInChild(const std::string& file, std::chrono::milliseconds limit);
+
+// The child's side: inspects `file` (see InspectModule) and writes the
+// result to `channel`. Returns the child's exit status; the caller ends the
+// process with it at once, running no exit-time code of the module's.
+int RunInspectionChild(const std::string& channel, const std::string& file);
+
+// The same for the demo of `file`, which `runDemo` runs (the demo is the
+// command line's to bring in, so that nothing else depends on it).
+int RunDemoChild(const std::string& channel, const std::string& file,
+                 const std::function<DemoReport()>& runDemo);
+
+#endif

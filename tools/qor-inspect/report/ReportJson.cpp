@@ -1,0 +1,264 @@
+#include "ReportJson.h"
+
+#include "ReportOutput.h"
+#include "Soundness.h"
+
+#include <stdexcept>
+
+namespace {
+
+template <class T>
+Json OrNull(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+template <class T>
+std::optional<T> Optional(const Json& value) {
+  if (value.is_null()) return std::nullopt;
+  return value.get<T>();
+}
+
+Json ToJson(const InterfaceBinding& binding) {
+  return {{"interface", OrNull(binding.name)},
+          {"identifier", binding.identifier},
+          {"framework", OrNull(binding.framework)},
+          {"parent", OrNull(binding.parent)},
+          {"kind", OrNull(binding.kind)},
+          {"kindName", binding.kind ? Json(KindName(*binding.kind)) : Json(nullptr)},
+          {"dictionaryBinds", binding.dictionaryBinds}};
+}
+
+InterfaceBinding BindingFrom(const Json& json) {
+  InterfaceBinding binding;
+  binding.name = Optional<std::string>(json.at("interface"));
+  binding.identifier = json.at("identifier").get<std::string>();
+  binding.framework = Optional<std::string>(json.at("framework"));
+  binding.parent = Optional<std::string>(json.at("parent"));
+  binding.kind = Optional<int>(json.at("kind"));
+  binding.dictionaryBinds = json.at("dictionaryBinds").get<bool>();
+  return binding;
+}
+
+Json ToJson(const RegistrationTable& table) {
+  Json entries = Json::array();
+  for (const TableEntry& entry : table.entries) {
+    Json bindings = Json::array();
+    for (const InterfaceBinding& binding : entry.bindings) bindings.push_back(ToJson(binding));
+    entries.push_back(
+        {{"index", entry.index}, {"returnsModule", entry.returnsModule}, {"bindings", bindings}});
+  }
+  return {{"size", table.size}, {"entries", entries}};
+}
+
+RegistrationTable TableFrom(const Json& json) {
+  RegistrationTable table;
+  table.size = json.at("size").get<int>();
+  for (const Json& entryJson : json.at("entries")) {
+    TableEntry entry;
+    entry.index = entryJson.at("index").get<int>();
+    entry.returnsModule = entryJson.at("returnsModule").get<bool>();
+    for (const Json& binding : entryJson.at("bindings"))
+      entry.bindings.push_back(BindingFrom(binding));
+    table.entries.push_back(std::move(entry));
+  }
+  return table;
+}
+
+Json ToJson(const ModuleOutput& output) {
+  return {{"standardOutput", output.standardOutput}, {"standardError", output.standardError}};
+}
+
+ModuleOutput OutputFrom(const Json& json) {
+  return {json.at("standardOutput").get<std::string>(),
+          json.at("standardError").get<std::string>()};
+}
+
+const char* OutStateName(DemoOut::State state) {
+  switch (state) {
+    case DemoOut::State::Unchanged:
+      return "unchanged";
+    case DemoOut::State::Null:
+      return "null";
+    case DemoOut::State::Container:
+      return "container";
+  }
+  return "";
+}
+
+DemoOut::State OutStateFrom(const std::string& name) {
+  for (const DemoOut::State state :
+       {DemoOut::State::Unchanged, DemoOut::State::Null, DemoOut::State::Container})
+    if (name == OutStateName(state)) return state;
+  throw std::runtime_error("no out-parameter state '" + name + "'");
+}
+
+Json ToJson(const DemoCall& call) {
+  Json out = nullptr;
+  if (call.out)
+    out = {{"state", OutStateName(call.out->state)},
+           {"container", call.out->state == DemoOut::State::Container ? Json(call.out->container)
+                                                                      : Json(nullptr)}};
+  Json changed = Json::array();
+  for (const ReferenceChange& change : call.unbalanced)
+    changed.push_back(
+        {{"component", change.component}, {"before", change.before}, {"after", change.after}});
+  return {{"call", CallText(call)},
+          {"service", call.service},
+          {"argument", call.argument},
+          {"outArgument", OrNull(call.outArgument)},
+          {"result", call.result ? Json{{"name", ResultName(*call.result)},
+                                        {"code", ResultCode(*call.result)}}
+                                 : Json(nullptr)},
+          {"out", out},
+          {"exception", call.raised ? Json{{"type", call.raised->type}, {"what", call.raised->what}}
+                                    : Json(nullptr)},
+          {"report", call.report},
+          {"references", {{"balanced", call.unbalanced.empty()}, {"changed", changed}}}};
+}
+
+DemoCall CallFrom(const Json& json) {
+  DemoCall call;
+  call.service = json.at("service").get<std::string>();
+  call.argument = json.at("argument").get<std::string>();
+  call.outArgument = Optional<std::string>(json.at("outArgument"));
+  if (const Json& result = json.at("result"); !result.is_null())
+    call.result =
+        static_cast<HRESULT>(std::stoul(result.at("code").get<std::string>(), nullptr, 16));
+  if (const Json& out = json.at("out"); !out.is_null())
+    call.out = DemoOut{OutStateFrom(out.at("state").get<std::string>()),
+                       Optional<std::string>(out.at("container")).value_or("")};
+  if (const Json& raised = json.at("exception"); !raised.is_null())
+    call.raised =
+        DemoException{raised.at("type").get<std::string>(), raised.at("what").get<std::string>()};
+  call.report = json.at("report").get<std::vector<std::string>>();
+  for (const Json& change : json.at("references").at("changed"))
+    call.unbalanced.push_back({change.at("component").get<std::string>(),
+                               change.at("before").get<unsigned long>(),
+                               change.at("after").get<unsigned long>()});
+  return call;
+}
+
+const char* ChangeName(BaselineChange::Kind kind) {
+  switch (kind) {
+    case BaselineChange::Kind::Added:
+      return "added";
+    case BaselineChange::Kind::Removed:
+      return "removed";
+    case BaselineChange::Kind::Moved:
+      return "moved";
+    case BaselineChange::Kind::Changed:
+      return "changed";
+  }
+  return "";
+}
+
+Json ToJson(const std::optional<BaselineComparison>& comparison) {
+  if (!comparison) return nullptr;
+  Json changes = Json::array();
+  for (const BaselineChange& change : comparison->changes)
+    changes.push_back({{"change", ChangeName(change.kind)},
+                       {"interface", change.interfaceName},
+                       {"detail", change.detail}});
+  return {{"baseline", comparison->baseline},
+          {"compatible", comparison->Compatible()},
+          {"changes", changes}};
+}
+
+Json Soundness(const std::vector<std::string>& problems) {
+  return {{"sound", problems.empty()}, {"problems", problems}};
+}
+
+}  // namespace
+
+void to_json(Json& json, const ModuleReport& module) {
+  Json tables = Json::array();
+  for (const RegistrationTable& table : module.tables) tables.push_back(ToJson(table));
+  Json switches = Json::object();
+  for (const SwitchAnswer& answer : module.switches) switches[answer.query] = OrNull(answer.answer);
+  const bool inspected = !module.failure;
+  json = {
+      {"name", module.name},
+      {"file", module.file.empty() ? Json(nullptr) : Json(module.file)},
+      {"failure", inspected ? Json(nullptr)
+                            : Json{{"exitCode", static_cast<int>(module.failure->code)},
+                                   {"message", module.failure->message}}},
+      {"output", ToJson(module.output)},
+      {"marker", inspected ? Json{{"symbol", module.markerSymbol}, {"answer", module.markerAnswer}}
+                           : Json(nullptr)},
+      {"tables", tables},
+      {"switches", switches},
+      {"soundness", inspected ? Soundness(SoundnessProblems(module)) : Json(nullptr)},
+      {"comparison", ToJson(module.comparison)}};
+}
+
+void from_json(const Json& json, ModuleReport& module) {
+  module = ModuleReport();
+  module.name = json.at("name").get<std::string>();
+  module.file = Optional<std::string>(json.at("file")).value_or("");
+  if (const Json& failure = json.at("failure"); !failure.is_null())
+    module.failure = ModuleFailure{static_cast<ExitCode>(failure.at("exitCode").get<int>()),
+                                   failure.at("message").get<std::string>()};
+  module.output = OutputFrom(json.at("output"));
+  if (const Json& marker = json.at("marker"); !marker.is_null()) {
+    module.markerSymbol = marker.at("symbol").get<std::string>();
+    module.markerAnswer = marker.at("answer").get<int>();
+  }
+  for (const Json& table : json.at("tables")) module.tables.push_back(TableFrom(table));
+  for (const auto& [query, answer] : json.at("switches").items())
+    module.switches.push_back({query, Optional<int>(answer)});
+}
+
+void to_json(Json& json, const DemoReport& report) {
+  Json scenes = Json::array();
+  for (const DemoScene& scene : report.scenes) {
+    Json calls = Json::array();
+    for (const DemoCall& call : scene.calls) calls.push_back(ToJson(call));
+    scenes.push_back({{"name", scene.name}, {"description", scene.description}, {"calls", calls}});
+  }
+  json = {{"module", {{"name", report.module}, {"file", report.file}}},
+          {"output", ToJson(report.output)},
+          {"scenes", scenes},
+          {"soundness", Soundness(SoundnessProblems(report))}};
+}
+
+void from_json(const Json& json, DemoReport& report) {
+  report = DemoReport();
+  report.module = json.at("module").at("name").get<std::string>();
+  report.file = json.at("module").at("file").get<std::string>();
+  report.output = OutputFrom(json.at("output"));
+  for (const Json& sceneJson : json.at("scenes")) {
+    DemoScene scene{sceneJson.at("name").get<std::string>(),
+                    sceneJson.at("description").get<std::string>(),
+                    {}};
+    for (const Json& call : sceneJson.at("calls")) scene.calls.push_back(CallFrom(call));
+    report.scenes.push_back(std::move(scene));
+  }
+}
+
+std::string JsonText(const Json& document) {
+  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::string RenderJson(const DemoReport& report) {
+  Json document = {{"document", "demo"}, {"format", kJsonFormat}};
+  document.update(Json(report));
+  return JsonText(document);
+}
+
+std::string RenderJson(const InspectionReport& report) {
+  return JsonText(
+      {{"document", "inspection"},
+       {"format", kJsonFormat},
+       {"modules", report.modules},
+       {"developmentStage", {{"on", report.developmentStage}, {"source", "environment"}}}});
+}
+
+std::string RenderJson(const ModuleList& list) {
+  Json modules = Json::array();
+  for (const ModuleOnPath& module : list.modules)
+    modules.push_back({{"name", module.name}, {"file", module.file}});
+  return JsonText({{"document", "module-list"},
+                   {"format", kJsonFormat},
+                   {"searchPath", list.searchPath},
+                   {"modules", modules}});
+}

@@ -1,0 +1,34 @@
+#ifndef ReportJson_h
+#define ReportJson_h
+
+// The reports as JSON values, both ways: the tool writes its documents with
+// them, and an inspection's child process hands its report to the tool in
+// the same form. docs/qor-inspect-json.md describes the documents.
+
+#include "DemoReport.h"
+#include "ModuleInspection.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+// Keys stay in the order written, so that two reports diff line by line.
+using Json = nlohmann::ordered_json;
+
+// Raised by the readers below on a value that is not of the documented
+// form (nlohmann's own errors pass through as well).
+void to_json(Json& json, const ModuleReport& module);
+void from_json(const Json& json, ModuleReport& module);
+void to_json(Json& json, const DemoReport& report);
+void from_json(const Json& json, DemoReport& report);
+
+// The document as text: indented by two blanks, with a final newline. A
+// byte that is not part of valid UTF-8 (a file name may hold any) is
+// written as U+FFFD, so that the document stays valid.
+std::string JsonText(const Json& document);
+
+// The version of the documents' format; it changes only when a key's
+// meaning does.
+inline constexpr int kJsonFormat = 2;
+
+#endif

@@ -1,0 +1,33 @@
+#ifndef ReportOutput_h
+#define ReportOutput_h
+
+#include "DemoReport.h"
+#include "ModuleInspection.h"
+#include "ModuleSearch.h"
+
+#include <string>
+
+// The report as text for people: per module its file, marker, registration
+// table as aligned columns and switches, then the development stage.
+std::string RenderText(const InspectionReport& report);
+
+// The same report as one JSON document. Every key is always present, with
+// null where a value is missing, and "format" changes only when a key's
+// meaning does.
+std::string RenderJson(const InspectionReport& report);
+
+// The demo as text: per scene its description, then one line per call with
+// its result and out-parameter, and under it, indented, the lines that the
+// call wrote to standard output.
+std::string RenderText(const DemoReport& report);
+
+// The demo as one JSON document, on the same terms as the report's.
+std::string RenderJson(const DemoReport& report);
+
+// The modules on the search path: the path, then a name and a file a line.
+std::string RenderText(const ModuleList& list);
+
+// The same as one JSON document.
+std::string RenderJson(const ModuleList& list);
+
+#endif

@@ -1,0 +1,238 @@
+#include "ReportOutput.h"
+
+#include "Soundness.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+constexpr char kIndent[] = "    ";
+
+// Text that came from outside the tool (a file name, a module's names and
+// output) as it may go to a terminal: control characters and the backslash
+// written as C escapes, so that none moves the cursor or starts an escape
+// sequence.
+std::string Printable(const std::string& text) {
+  std::string printable;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      printable += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      printable += escape;
+    } else {
+      printable += c;
+    }
+  }
+  return printable;
+}
+
+// What a module wrote to its streams, each under a heading of its own and
+// each line behind a bar, apart from the report.
+void AppendOutput(std::string& out, const ModuleOutput& output, const char* indent) {
+  const std::pair<const char*, const std::string*> streams[] = {
+      {"standard output", &output.standardOutput}, {"standard error", &output.standardError}};
+  for (const auto& [stream, text] : streams) {
+    if (text->empty()) continue;
+    out += std::string(indent) + "the module wrote to " + stream + ":\n";
+    for (std::size_t start = 0; start < text->size();) {
+      std::size_t end = text->find('\n', start);
+      if (end == std::string::npos) end = text->size();
+      out += std::string(indent) + "| " + Printable(text->substr(start, end - start)) + "\n";
+      start = end + 1;
+    }
+  }
+}
+
+// Columns left-aligned, two blanks apart; no blank at the end of a line.
+void AppendColumns(std::string& out, const std::vector<Row>& rows) {
+  std::vector<std::size_t> widths;
+  for (const Row& row : rows) {
+    widths.resize(std::max(widths.size(), row.size()));
+    for (std::size_t column = 0; column < row.size(); ++column)
+      widths[column] = std::max(widths[column], row[column].size());
+  }
+  for (const Row& row : rows) {
+    std::string line = kIndent;
+    for (std::size_t column = 0; column < row.size(); ++column) {
+      line += row[column];
+      if (column + 1 < row.size()) line.append(widths[column] - row[column].size() + 2, ' ');
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line + '\n';
+  }
+}
+
+std::string OrDash(const std::optional<std::string>& text) { return text ? Printable(*text) : "-"; }
+
+Row BindingColumns(std::string index, const InterfaceBinding& binding) {
+  const std::string kind =
+      binding.kind ? std::to_string(*binding.kind) + " (" + KindName(*binding.kind) + ")" : "-";
+  return {std::move(index),
+          binding.name ? Printable(*binding.name) : "(no metaclass)",
+          binding.identifier,
+          OrDash(binding.framework),
+          OrDash(binding.parent),
+          kind,
+          binding.dictionaryBinds ? "yes" : "no"};
+}
+
+void AppendTable(std::string& out, const RegistrationTable& table, const std::string& title) {
+  out += "  " + title + ": " + std::to_string(table.size) + " entries, " +
+         std::to_string(table.entries.size()) + " registration functions\n";
+  std::vector<Row> rows{
+      {"entry", "interface", "identifier", "framework", "parent", "kind", "bound"}};
+  for (const TableEntry& entry : table.entries) {
+    const std::string index = std::to_string(entry.index);
+    if (entry.bindings.empty()) rows.push_back({index, "(binds nothing)"});
+    for (std::size_t at = 0; at < entry.bindings.size(); ++at)
+      rows.push_back(BindingColumns(at == 0 ? index : "", entry.bindings[at]));
+  }
+  AppendColumns(out, rows);
+  for (const TableEntry& entry : table.entries)
+    if (!entry.returnsModule)
+      out += std::string(kIndent) + "entry " + std::to_string(entry.index) +
+             " returned an object other than its module's\n";
+}
+
+void AppendSwitches(std::string& out, const std::vector<SwitchAnswer>& switches) {
+  const bool anyOffered = std::any_of(switches.begin(), switches.end(),
+                                      [](const SwitchAnswer& answer) { return answer.answer; });
+  if (!anyOffered) {
+    out += "  switches: not offered by this module\n";
+    return;
+  }
+  out += "  switches:\n";
+  std::vector<Row> rows;
+  rows.reserve(switches.size());
+  for (const SwitchAnswer& answer : switches)
+    rows.push_back({answer.query, answer.answer ? std::to_string(*answer.answer) : "not offered"});
+  AppendColumns(out, rows);
+}
+
+void AppendSoundness(std::string& out, const std::vector<std::string>& problems,
+                     const char* indent) {
+  out += std::string(indent) + "check: " +
+         (problems.empty() ? std::string("sound")
+                           : "not sound: " + Printable(JoinProblems(problems))) +
+         "\n";
+}
+
+void AppendComparison(std::string& out, const BaselineComparison& comparison) {
+  out += "  compared with " + Printable(comparison.baseline) + ": " +
+         (comparison.Compatible() ? "compatible" : "incompatible") +
+         (comparison.changes.empty() ? ", no change" : "") + "\n";
+  for (const BaselineChange& change : comparison.changes)
+    out += std::string(kIndent) +
+           (change.kind == BaselineChange::Kind::Added ? "allowed: " : "incompatible: ") +
+           Printable(change.detail) + "\n";
+}
+
+void AppendModule(std::string& out, const ModuleReport& module, bool checked) {
+  out += Printable(module.name) + "\n";
+  out += "  file:   " + (module.file.empty() ? std::string("-") : Printable(module.file)) + "\n";
+  if (module.failure) {
+    out += "  not inspected: " + Printable(module.failure->message) + "\n";
+    AppendOutput(out, module.output, "  ");
+    return;
+  }
+  out += "  marker: " + Printable(module.markerSymbol) + " answers " +
+         std::to_string(module.markerAnswer) + "\n";
+  if (module.tables.empty())
+    out += "  registration table: none, the library builds no module object\n";
+  for (std::size_t at = 0; at < module.tables.size(); ++at) {
+    const std::string title = module.tables.size() == 1
+                                  ? std::string("registration table")
+                                  : "registration table " + std::to_string(at + 1) + " of " +
+                                        std::to_string(module.tables.size());
+    AppendTable(out, module.tables[at], title);
+  }
+  AppendSwitches(out, module.switches);
+  if (checked) AppendSoundness(out, SoundnessProblems(module), "  ");
+  if (module.comparison) AppendComparison(out, *module.comparison);
+  AppendOutput(out, module.output, "  ");
+}
+
+std::string OutText(const DemoOut& out) {
+  switch (out.state) {
+    case DemoOut::State::Unchanged:
+      return "unchanged";
+    case DemoOut::State::Null:
+      return "null";
+    case DemoOut::State::Container:
+      return out.container;
+  }
+  return "";
+}
+
+void AppendCall(std::string& out, const DemoCall& call) {
+  std::string line = "  " + CallText(call);
+  if (call.raised)
+    line += " raised " + call.raised->type + " (" + Printable(call.raised->what) + ")";
+  else
+    line += " -> " + ResultName(*call.result);
+  if (call.out) line += ", out: " + Printable(OutText(*call.out));
+  for (std::size_t at = 0; at < call.unbalanced.size(); ++at) {
+    const ReferenceChange& change = call.unbalanced[at];
+    line += at == 0 ? "; references changed: " : ", ";
+    line += change.component + " " + std::to_string(change.before) + " -> " +
+            std::to_string(change.after);
+  }
+  out += line + '\n';
+  for (const std::string& written : call.report)
+    out += std::string(kIndent) + Printable(written) + '\n';
+}
+
+}  // namespace
+
+std::string RenderText(const DemoReport& report) {
+  std::string out =
+      "layout services of " + Printable(report.module) + ": " + Printable(report.file) + "\n";
+  out +=
+      "each scene is a sample document; under a call, indented, what it wrote to standard "
+      "output\n";
+  for (const DemoScene& scene : report.scenes) {
+    out += "\n" + scene.name + ": " + scene.description + "\n";
+    for (const DemoCall& call : scene.calls) AppendCall(out, call);
+  }
+  if (report.checked) {
+    out += "\n";
+    AppendSoundness(out, SoundnessProblems(report), "");
+  }
+  if (!report.output.standardOutput.empty() || !report.output.standardError.empty()) out += "\n";
+  AppendOutput(out, report.output, "");
+  return out;
+}
+
+std::string RenderText(const InspectionReport& report) {
+  std::string out;
+  for (const ModuleReport& module : report.modules) {
+    AppendModule(out, module, report.checked);
+    out += '\n';
+  }
+  out += std::string("development stage: ") + (report.developmentStage ? "on" : "off") +
+         " (QORDevelopmentStage " + (report.developmentStage ? "is" : "is not") +
+         " \"TRUE\" in this environment, as read by qor-inspect)\n";
+  return out;
+}
+
+std::string RenderText(const ModuleList& list) {
+  std::string path;
+  for (const std::string& directory : list.searchPath)
+    path += (path.empty() ? "" : ":") + Printable(directory);
+  std::string out =
+      (list.modules.empty() ? "no modules on the search path " : "modules on the search path ") +
+      std::string("(") + (path.empty() ? "no directory" : path) + ")" +
+      (list.modules.empty() ? "\n" : ":\n");
+  std::vector<Row> rows;
+  for (const ModuleOnPath& module : list.modules)
+    rows.push_back({Printable(module.name), Printable(module.file)});
+  AppendColumns(out, rows);
+  return out;
+}

@@ -1,0 +1,36 @@
+#ifndef Library_h
+#define Library_h
+
+// Everything the tool asks of the operating system's dynamic loader, and the
+// one rule by which it names what it looks up in a module.
+
+#include <string>
+#include <vector>
+
+// The folder that the platform library this program runs on was loaded
+// from, or empty when the loader cannot tell.
+std::string PlatformLibraryDirectory();
+
+// What the dynamic loader must be given to open the file `path` itself: a
+// path without '/' would otherwise send it searching its own directories.
+std::string PathToOpen(const std::string& path);
+
+// The address of the function `symbol` that the library of `handle` itself
+// defines, or null: the loader's lookup also searches the library's
+// dependencies, and an object that merely carries the name must not be
+// called.
+void* OwnFunction(void* handle, const std::string& symbol);
+
+// True when `address` lies in the library of `handle`: a library may bring
+// others in with it, whose module objects are theirs.
+bool InLibrary(void* handle, const void* address);
+
+// The exported name of the static member function `className::function`,
+// whose parameters are each a class name followed by one or more '*', as
+// the Itanium C++ ABI that both compilers use decorates it:
+// StaticMemberSymbol("QORNewDimActivation", "Slope") gives
+// "_ZN19QORNewDimActivation5SlopeEv".
+std::string StaticMemberSymbol(const std::string& className, const std::string& function,
+                               const std::vector<std::string>& parameters = {});
+
+#endif

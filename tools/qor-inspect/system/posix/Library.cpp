@@ -1,0 +1,59 @@
+#include "Library.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+link_map* LinkMapOfHandle(void* handle) {
+  link_map* map = nullptr;
+  return dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 ? map : nullptr;
+}
+
+// The library that `address` lies in, or null.
+link_map* LinkMapOfAddress(const void* address) {
+  Dl_info info{};
+  link_map* map = nullptr;
+  if (!dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP)) return nullptr;
+  return map;
+}
+
+}  // namespace
+
+std::string PlatformLibraryDirectory() {
+  // Asked of the loader by the platform's file name: the address of a
+  // platform symbol could name this program, through a copy relocation or
+  // a PLT slot.
+  void* platform = dlopen(QOR_PLATFORM_SONAME, RTLD_NOW | RTLD_NOLOAD);
+  if (!platform) return std::string();
+  link_map* map = LinkMapOfHandle(platform);
+  std::string directory;
+  if (map && map->l_name)
+    directory = fs::path(map->l_name).parent_path().lexically_normal().string();
+  dlclose(platform);
+  return directory;
+}
+
+std::string PathToOpen(const std::string& path) {
+  return path.find('/') == std::string::npos ? "./" + path : path;
+}
+
+void* OwnFunction(void* handle, const std::string& symbol) {
+  void* address = dlsym(handle, symbol.c_str());
+  if (!address) return nullptr;
+  Dl_info info{};
+  void* symbolEntry = nullptr;
+  if (!dladdr1(address, &info, &symbolEntry, RTLD_DL_SYMENT) || !symbolEntry) return nullptr;
+  const auto* entry = static_cast<const ElfW(Sym)*>(symbolEntry);
+  if (ELF64_ST_TYPE(entry->st_info) != STT_FUNC) return nullptr;
+  return InLibrary(handle, address) ? address : nullptr;
+}
+
+bool InLibrary(void* handle, const void* address) {
+  const link_map* library = LinkMapOfHandle(handle);
+  return library && LinkMapOfAddress(address) == library;
+}

@@ -1,0 +1,57 @@
+#include "Library.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The library that `address` lies in, or null.
+HMODULE LibraryOfAddress(const void* address) {
+  HMODULE library = nullptr;
+  if (!GetModuleHandleExA(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          static_cast<LPCSTR>(address), &library))
+    return nullptr;
+  return library;
+}
+
+// True when `address` lies in code: an exported object's page cannot be
+// run, a function's must.
+bool IsCode(const void* address) {
+  MEMORY_BASIC_INFORMATION page{};
+  if (VirtualQuery(address, &page, sizeof page) != sizeof page || page.State != MEM_COMMIT)
+    return false;
+  constexpr DWORD executable =
+      PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+  return (page.Protect & executable) != 0;
+}
+
+}  // namespace
+
+std::string PlatformLibraryDirectory() {
+  const HMODULE platform = GetModuleHandleA(QOR_PLATFORM_SONAME);
+  if (!platform) return std::string();
+  char path[MAX_PATH * 4];
+  const DWORD length = GetModuleFileNameA(platform, path, sizeof path);
+  if (length == 0 || length == sizeof path) return std::string();
+  return fs::path(std::string(path, length)).parent_path().lexically_normal().string();
+}
+
+std::string PathToOpen(const std::string& path) {
+  return path.find_first_of("/\\:") == std::string::npos ? ".\\" + path : path;
+}
+
+void* OwnFunction(void* handle, const std::string& symbol) {
+  void* address =
+      reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), symbol.c_str()));
+  if (!address || !IsCode(address)) return nullptr;
+  return InLibrary(handle, address) ? address : nullptr;
+}
+
+bool InLibrary(void* handle, const void* address) {
+  return handle && LibraryOfAddress(address) == static_cast<HMODULE>(handle);
+}

@@ -1,0 +1,181 @@
+#include "Process.h"
+
+#include "SystemError.h"
+#include "WindowsError.h"
+
+#include "WindowsProcess.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Joins the threads that it holds when it goes, once the pipes they read
+// have ended.
+class Readers {
+public:
+  Readers() = default;
+  ~Readers() {
+    for (std::thread& thread : threads_)
+      if (thread.joinable()) thread.join();
+  }
+  Readers(const Readers&) = delete;
+  Readers& operator=(const Readers&) = delete;
+  void Start(HANDLE pipe, std::string& sink, std::size_t limit) {
+    threads_.emplace_back([pipe, &sink, limit] {
+      char buffer[65536];
+      DWORD count = 0;
+      // Until the last writer has gone; a read of no bytes is another's
+      // write of none, not the end.
+      while (ReadFile(pipe, buffer, sizeof buffer, &count, nullptr))
+        if (sink.size() < limit)
+          sink.append(buffer, std::min<std::size_t>(count, limit - sink.size()));
+    });
+  }
+
+private:
+  std::vector<std::thread> threads_;
+};
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw SystemError(SystemError::Kind::Refused, what + ": " + WindowsErrorText(GetLastError()));
+}
+
+std::string SelfPath() {
+  char path[MAX_PATH * 4];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  if (length == 0 || length == sizeof path) Fail("cannot find this program to run it");
+  return std::string(path, length);
+}
+
+// A job that kills its processes when its last handle goes: the time limit
+// stops the inspection and whatever the module's code started with it.
+HANDLE KillingJob() {
+  HANDLE job = CreateJobObjectA(nullptr, nullptr);
+  if (!job) Fail("no job object for the inspection");
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags =
+      JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
+  if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    CloseHandle(job);
+    Fail("the inspection's job object cannot be set up");
+  }
+  return job;
+}
+
+// Exit codes from this range are the codes of exceptions that ended the
+// process, such as 0xC0000005 for an access violation.
+constexpr unsigned long kFirstExceptionCode = 0xC0000000;
+
+// The exit code given to the processes stopped at the time limit.
+constexpr UINT kStoppedCode = 1;
+
+}  // namespace
+
+ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::string>& arguments,
+                              std::chrono::milliseconds limit) {
+  ToolProcessEnd end;
+  // Declared first, so that on every path the job is closed, and its
+  // processes with it, before the readers of their pipes are joined.
+  Readers readers;
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  std::array<OwnedHandle, 3> reads, writes;  // standard output, standard error, channel
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!CreatePipe(reads[i].Out(), writes[i].Out(), &inheritable, 0) ||
+        !SetHandleInformation(reads[i].Get(), HANDLE_FLAG_INHERIT, 0))
+      Fail("no pipe");
+  }
+  OwnedHandle input(CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                &inheritable, OPEN_EXISTING, 0, nullptr));
+  if (input.Get() == INVALID_HANDLE_VALUE) Fail("no empty standard input");
+  const OwnedHandle job(KillingJob());
+
+  std::vector<std::string> argv{
+      SelfPath(), option + "=" + std::to_string(reinterpret_cast<std::uintptr_t>(writes[2].Get()))};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::string command = CommandLine(argv);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input.Get();
+  startup.hStdOutput = writes[0].Get();
+  startup.hStdError = writes[1].Get();
+  PROCESS_INFORMATION started{};
+  // No error box for a module that crashes: its end is reported instead.
+  SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE,
+                      CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started))
+    Fail("cannot start the inspection");
+  const OwnedHandle process(started.hProcess);
+  const OwnedHandle mainThread(started.hThread);
+  if (!AssignProcessToJobObject(job.Get(), process.Get())) {
+    TerminateProcess(process.Get(), kStoppedCode);
+    Fail("cannot put the inspection in its job");
+  }
+  ResumeThread(mainThread.Get());
+  input.Reset();
+  for (OwnedHandle& write : writes) write.Reset();
+  readers.Start(reads[0].Get(), end.standardOutput, kStreamLimit);
+  readers.Start(reads[1].Get(), end.standardError, kStreamLimit);
+  readers.Start(reads[2].Get(), end.channel, kChannelLimit);
+
+  const DWORD milliseconds =
+      static_cast<DWORD>(std::min<long long>(limit.count(), static_cast<long long>(INFINITE) - 1));
+  const bool ended = WaitForSingleObject(process.Get(), milliseconds) == WAIT_OBJECT_0;
+  // Whatever the module's code left running dies with the inspection, and
+  // with it the last writers of the pipes.
+  TerminateJobObject(job.Get(), kStoppedCode);
+  WaitForSingleObject(process.Get(), INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.Get(), &code);
+  if (!ended) {
+    end.kind = ToolProcessEnd::Kind::TimedOut;
+  } else if (code >= kFirstExceptionCode) {
+    end.kind = ToolProcessEnd::Kind::Signalled;
+    end.status = code;
+  } else {
+    end.status = code;
+  }
+  return end;
+}
+
+bool WriteToChannel(const std::string& channel, const std::string& text) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(
+      static_cast<std::uintptr_t>(std::strtoull(channel.c_str(), nullptr, 10)));
+  for (std::size_t written = 0; written < text.size();) {
+    DWORD count = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - written, 1 << 20));
+    if (!WriteFile(handle, text.data() + written, chunk, &count, nullptr) || count == 0) {
+      CloseHandle(handle);
+      return false;
+    }
+    written += count;
+  }
+  return CloseHandle(handle) != 0;
+}
+
+std::string SignalText(unsigned long status) {
+  struct Known {
+    unsigned long code;
+    const char* name;
+  };
+  static constexpr Known kKnown[] = {
+      {0xC0000005, "access violation"},
+      {0xC000001D, "illegal instruction"},
+      {0xC0000094, "integer division by zero"},
+      {0xC00000FD, "stack overflow"},
+      {0xC0000409, "fast fail"},
+      {0xC0000374, "heap corruption"},
+  };
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08lX", status);
+  std::string text = std::string("exception ") + code;
+  for (const Known& known : kKnown)
+    if (known.code == status) text += std::string(" (") + known.name + ")";
+  return text;
+}
