@@ -1,12 +1,20 @@
 # Debian packages of an install into /usr (preset "deb"; `cpack --preset deb`):
-#   libbrenmod1     the two shared libraries, named after the SONAME major
-#   libbrenmod-dev  headers, the .so links, CMake and pkg-config files
-#   qor-inspect     the inspection tool
+#   libbrenmod1           the two shared libraries, named after the SONAME major
+#   libbrenmod-dev        headers, the .so links, CMake and pkg-config files,
+#                         the guide, the README and the example module
+#   libbrenmod-mocks-dev  the interface mocks for other modules' unit tests
+#   qor-inspect           the inspection tool
 # The development and tool packages depend on the runtime package of the
-# same version.
+# same version, the mocks on the development package and GoogleMock.
 set(BRENFRAME_DEB_RUNTIME libbrenmod${PROJECT_VERSION_MAJOR})
 set(BRENFRAME_DEB_DEVELOPMENT libbrenmod-dev)
+set(BRENFRAME_DEB_MOCKS libbrenmod-mocks-dev)
 set(BRENFRAME_DEB_TOOLS qor-inspect)
+# What a package built against these libraries requires of the runtime
+# package: the first version with every symbol of today's ABI. The ABI gate
+# (abi/check) reports an addition; raise this to that release's version
+# then, and never for a release that adds nothing.
+set(BRENFRAME_DEB_ABI_VERSION 1.0.0)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brenframe)
@@ -20,8 +28,10 @@ set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY "=")
+# The shlibs file is ours (below): CPack's would require exactly the version
+# built, and would add maintainer scripts that call ldconfig, which the
+# trigger already does.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${BRENFRAME_DEB_RUNTIME})
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "2D-layout and drafting interfaces of a CAD framework
@@ -32,7 +42,12 @@ switches, and runs on the stand-in object-modeler platform, whose shared
 library this package also holds.")
 # The loader's cache learns of the libraries through the trigger.
 file(WRITE ${PROJECT_BINARY_DIR}/debian/triggers "activate-noawait ldconfig\n")
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/triggers)
+file(WRITE ${PROJECT_BINARY_DIR}/debian/shlibs
+  "libBrenmod ${PROJECT_VERSION_MAJOR} ${BRENFRAME_DEB_RUNTIME} (>= ${BRENFRAME_DEB_ABI_VERSION})\n"
+  "libQORPlatform ${PROJECT_VERSION_MAJOR} ${BRENFRAME_DEB_RUNTIME} (>= ${BRENFRAME_DEB_ABI_VERSION})\n")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_BINARY_DIR}/debian/triggers ${PROJECT_BINARY_DIR}/debian/shlibs)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianDropLdconfigScripts.cmake)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${BRENFRAME_DEB_DEVELOPMENT})
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "development files of the Brenmod module and its platform
@@ -41,6 +56,13 @@ of the stand-in object-modeler platform, the links to their shared
 libraries, and the CMake (find_package) and pkg-config files to build
 other modules against them.")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${BRENFRAME_DEB_RUNTIME} (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_MOCKS_PACKAGE_NAME ${BRENFRAME_DEB_MOCKS})
+set(CPACK_DEBIAN_MOCKS_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_MOCKS_DESCRIPTION "GoogleMock classes of the Brenmod interfaces
+A GoogleMock component of each interface of the Brenframe framework's
+2D-layout and drafting module, with its CMake component (Mocks) and its
+pkg-config file, for the unit tests of other modules.")
+set(CPACK_DEBIAN_MOCKS_PACKAGE_DEPENDS "${BRENFRAME_DEB_DEVELOPMENT} (= ${PROJECT_VERSION}), libgmock-dev")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME ${BRENFRAME_DEB_TOOLS})
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_TOOLS_DESCRIPTION "inspection tool for Brenframe modules
@@ -53,7 +75,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/lib)
 
 # What Debian asks of every package: its copyright and its changelog.
 string(TIMESTAMP BRENFRAME_DEB_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
-foreach(package ${BRENFRAME_DEB_RUNTIME} ${BRENFRAME_DEB_DEVELOPMENT} ${BRENFRAME_DEB_TOOLS})
+foreach(package ${BRENFRAME_DEB_RUNTIME} ${BRENFRAME_DEB_DEVELOPMENT} ${BRENFRAME_DEB_MOCKS}
+                ${BRENFRAME_DEB_TOOLS})
   set(folder ${PROJECT_BINARY_DIR}/debian/${package})
   file(MAKE_DIRECTORY ${folder})
   file(WRITE ${folder}/changelog
@@ -73,14 +96,17 @@ function(brenframe_deb_documents component package)
 endfunction()
 brenframe_deb_documents(Debian_Runtime ${BRENFRAME_DEB_RUNTIME})
 brenframe_deb_documents(Debian_Development ${BRENFRAME_DEB_DEVELOPMENT})
+brenframe_deb_documents(Debian_Mocks ${BRENFRAME_DEB_MOCKS})
 brenframe_deb_documents(Debian_Tools ${BRENFRAME_DEB_TOOLS})
 
 set(CPACK_COMPONENTS_ALL QORPlatform_Runtime Brenframe_Runtime Debian_Runtime
-    QORPlatform_Development Brenframe_Development Debian_Development Brenframe_Tools Debian_Tools)
+    QORPlatform_Development Brenframe_Development Debian_Development Brenframe_Mocks Debian_Mocks
+    Brenframe_Tools Debian_Tools)
 include(CPack)
 
 cpack_add_component_group(runtime DISPLAY_NAME "Shared libraries")
 cpack_add_component_group(development DISPLAY_NAME "Development files")
+cpack_add_component_group(mocks DISPLAY_NAME "Interface mocks")
 cpack_add_component_group(tools DISPLAY_NAME "Inspection tool")
 cpack_add_component(QORPlatform_Runtime GROUP runtime)
 cpack_add_component(Brenframe_Runtime GROUP runtime)
@@ -88,5 +114,7 @@ cpack_add_component(Debian_Runtime GROUP runtime)
 cpack_add_component(QORPlatform_Development GROUP development DEPENDS QORPlatform_Runtime)
 cpack_add_component(Brenframe_Development GROUP development DEPENDS Brenframe_Runtime)
 cpack_add_component(Debian_Development GROUP development)
+cpack_add_component(Brenframe_Mocks GROUP mocks DEPENDS Brenframe_Development)
+cpack_add_component(Debian_Mocks GROUP mocks)
 cpack_add_component(Brenframe_Tools GROUP tools DEPENDS Brenframe_Runtime)
 cpack_add_component(Debian_Tools GROUP tools)

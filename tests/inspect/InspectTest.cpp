@@ -177,6 +177,21 @@ TEST(InspectSampleTest, TextReportMarksWhatIsMissingOrRefused) {
       << result.out;
 }
 
+TEST(InspectDefinedModuleTest, TheModuleMacrosMakeASoundModule) {
+  const std::string file = LibraryFile(kFixtures, "DefinedModule");
+  const ChildResult result = Inspect({"--check", "--file", file});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(
+      HasRowsInOrder(Lines(result.out),
+                     {{"DefinedModule"},
+                      {"marker:", "ORVANTEC_VORTA_INTERNAL_DefinedModule", "answers", "1"},
+                      {"registration", "table:", "3", "entries,", "1", "registration", "function"},
+                      {"1", "QORDefinedDrawing", "5A3B1C00-2222-4333-8444-555566667702", "-",
+                       "QORBaseUnknown", "1", "(implementation)", "yes"},
+                      {"check:", "sound"}}))
+      << result.out;
+}
+
 TEST(InspectSearchTest, NamesResolveOnTheOptionThenTheVariableThenTheBuildFolder) {
   struct Case {
     const char* what;
@@ -255,6 +270,12 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
       {{"--file", LibraryFile(kFixtures, "WrongMarker")},
        5,
        "ORVANTEC_VORTA_INTERNAL_WrongMarker answers 0, not 1"},
+      {{"--file", LibraryFile(kFixtures, "CxxMarker")},
+       5,
+       LibraryFile(kFixtures, "CxxMarker") +
+           " is not a module of this platform: its marker ORVANTEC_VORTA_INTERNAL_CxxMarker has "
+           "C++ linkage (exported as _Z33ORVANTEC_VORTA_INTERNAL_CxxMarkerv); declare it "
+           "extern \"C\""},
       {{"--frobnicate", "Brenmod"}, 2, "unknown option '--frobnicate'"},
       {{"--compare", "baseline.json", "--demo"}, 2, "--compare compares registration tables"},
       {{"--timeout", "0", "Brenmod"}, 2, "--timeout needs a number of seconds"},
@@ -390,15 +411,15 @@ TEST(InspectSearchTest, WithoutAModuleTheModulesOnTheSearchPathAreListed) {
     names.push_back(module.at("name").get<std::string>());
     EXPECT_EQ(module.at("file").get<std::string>(), LibraryFile(kFixtures, names.back()));
   }
-  // Not DataMarker (an object), ForeignMarker (its marker is its
-  // dependency's), MarkerProvider (another's marker), NoMarker or
-  // NotALibrary.
+  // Not CxxMarker (not its marker's name), DataMarker (an object),
+  // ForeignMarker (its marker is its dependency's), MarkerProvider
+  // (another's marker), NoMarker or NotALibrary.
   for (const char* name :
-       {"Aborting", "Exiting", "FaultyLayoutServices", "Hanging", "InspectSample", "NoModuleObject",
-        "Raising", "Talkative", "WrongMarker"})
+       {"Aborting", "DefinedModule", "Exiting", "FaultyLayoutServices", "Hanging", "InspectSample",
+        "NoModuleObject", "Raising", "Talkative", "WrongMarker"})
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   for (const char* name :
-       {"DataMarker", "ForeignMarker", "MarkerProvider", "NoMarker", "NotALibrary"})
+       {"CxxMarker", "DataMarker", "ForeignMarker", "MarkerProvider", "NoMarker", "NotALibrary"})
     EXPECT_EQ(std::find(names.begin(), names.end(), name), names.end()) << name;
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 

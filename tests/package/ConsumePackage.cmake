@@ -37,7 +37,8 @@ run(${CMAKE_COMMAND} -S ${EXAMPLE_DIR} -B ${build} -G ${GENERATOR}
   -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
   "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
   -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
-  -DCMAKE_PREFIX_PATH=${prefix})
+  -DCMAKE_PREFIX_PATH=${prefix}
+  -DOTHER_MODULE_TESTS=${EXPECT_MOCKS})
 expect_in("${OUTPUT}" "Building against Brenframe ${PACKAGE_VERSION} from ${prefix}/")
 
 run(${CMAKE_COMMAND} --build ${build})
@@ -48,6 +49,7 @@ endif()
 run(${build}/other-module-demo)
 foreach(line
     "QORIDrwPrintable bound in the dictionary: yes"
+    "QOROtherDrawingSheet bound in the dictionary: yes"
     "QORIDrwPrintable_var: held"
     "QORISpecMemento_var: empty"
     "printing \"Front view\" on a QORBaseUnknown"
@@ -92,6 +94,13 @@ run(${CXX_COMPILER} -std=c++17 ${build_flags} ${CONSUMER_SOURCE} ${flags}
 set(ENV{LD_LIBRARY_PATH} ${prefix}/lib)
 run(${WORK_DIR}/pkg-config-consumer)
 expect_in("${OUTPUT}" "consumer: QORI2DLAxisAccess and the switches answer")
+# The installed version header holds the version that was built.
+string(REPLACE "." ";" version_parts "${PACKAGE_VERSION}")
+list(GET version_parts 0 major)
+list(GET version_parts 1 minor)
+list(GET version_parts 2 patch)
+math(EXPR version_number "${major} * 10000 + ${minor} * 100 + ${patch}")
+expect_in("${OUTPUT}" "consumer: Brenframe ${PACKAGE_VERSION} (${version_number})")
 unset(ENV{LD_LIBRARY_PATH})
 
 # The installed tool looks for modules beside the installed platform.
@@ -108,11 +117,45 @@ if(MAN_PAGE)
   set(man "${OUTPUT}")
   expect_in("${man}" "qor-inspect \\- inspect the modules of the object-modeler platform")
   expect_in("${man}" "Inspecting a module runs its code")
+  foreach(heading ".SH EXAMPLES" ".SH ENVIRONMENT" ".SH \"EXIT STATUS\"" ".SH \"SEE ALSO\"")
+    expect_in("${man}" "${heading}\n")
+  endforeach()
+  expect_in("${man}" "QOR_MODULE_PATH")
+  expect_in("${man}" "qor-inspect-json.md")
 endif()
 
 run(${prefix}/bin/qor-inspect --demo)
 expect_in("${OUTPUT}" "layout services of Brenmod: ${prefix}/lib/libBrenmod.so\n")
 
-run(${prefix}/bin/qor-inspect --file ${build}/libOtherModule.so)
+# The example, made with the platform's module macros, is a sound module
+# that binds its own class.
+run(${prefix}/bin/qor-inspect --check --file ${build}/libOtherModule.so)
 expect_in("${OUTPUT}" "marker: ORVANTEC_VORTA_INTERNAL_OtherModule answers 1\n")
-expect_in("${OUTPUT}" "registration table: none")
+expect_in("${OUTPUT}" "registration table: 3 entries, 1 registration function\n")
+expect_in("${OUTPUT}" "QOROtherDrawingSheet")
+expect_in("${OUTPUT}" "check: sound\n")
+
+# A component that cannot be had is named, with why.
+set(probe ${WORK_DIR}/probe)
+file(WRITE ${probe}/CMakeLists.txt
+  "cmake_minimum_required(VERSION 3.25)\n"
+  "project(Probe LANGUAGES CXX)\n"
+  "find_package(Brenframe 1.0 REQUIRED COMPONENTS \${WANTED})\n")
+function(expect_missing_component wanted why)
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${probe} -B ${probe}/build-${wanted} -G ${GENERATOR}
+      -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+      -DCMAKE_PREFIX_PATH=${prefix} -DWANTED=${wanted}
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(result EQUAL 0)
+    message(FATAL_ERROR "find_package(Brenframe COMPONENTS ${wanted}) succeeded:\n${out}${err}")
+  endif()
+  string(REGEX REPLACE "[ \n]+" " " said "${err}")
+  expect_in("${said}" "${wanted}: ${why}")
+endfunction()
+expect_missing_component(Frobnicate "no such component; Brenframe has one: Mocks")
+if(EXPECT_MOCKS)
+  set(mocks_file ${prefix}/lib/cmake/Brenframe/BrenframeMocksTargets.cmake)
+  file(RENAME ${mocks_file} ${mocks_file}.away)
+  expect_missing_component(Mocks "not installed (no BrenframeMocksTargets.cmake in")
+  file(RENAME ${mocks_file}.away ${mocks_file})
+endif()

@@ -11,6 +11,11 @@
 
 #define OTHER_MODULE_API __attribute__((visibility("default")))
 
+// The class identifier of the module's drawing sheets, bound to their
+// metaclass in the dictionary when the platform runs the module's
+// registration.
+OTHER_MODULE_API extern GUID CLSID_QOROtherDrawingSheet;
+
 // A new drawing sheet titled `title` (copied), answering QORIDrwPrintable.
 // The caller owns the one reference that it carries.
 OTHER_MODULE_API QORBaseUnknown* QORCreateDrawingSheet(const char* title);

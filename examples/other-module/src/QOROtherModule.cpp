@@ -1,10 +1,18 @@
 #include "QOROtherModule.h"
 
 #include "QOR2DLLoadServices.h"
+#include "QORDictionary.h"
 #include "QORIDrwPrintable.h"
+#include "QORMetaClass.h"
+#include "QOROMModuleDefinition.h"
 
 #include <cstdio>
 #include <string>
+
+GUID CLSID_QOROtherDrawingSheet = {
+    0x6E1D2C3B, 0x4A59, 0x4F68, {0x97, 0x86, 0x75, 0x64, 0x53, 0x42, 0x31, 0x20}};
+
+QOR_DECLARE_MODULE(OtherModule);
 
 namespace {
 
@@ -61,5 +69,26 @@ QORDrawingLayout QORFindDrawingLayout(QORBaseUnknown* feature) {
   return drawing;
 }
 
-// Tells the platform's tools that this library is one of its modules.
-extern "C" OTHER_MODULE_API int ORVANTEC_VORTA_INTERNAL_OtherModule() { return 1; }
+namespace {
+
+// The module's one registration function: it binds the class that the
+// module defines, the drawing sheet, and no interface, since it defines
+// none (QORIDrwPrintable is Brenmod's, which registers it). The metaclass is
+// made once, whichever thread the platform registers from.
+QOROMModule* RegisterDrawingSheet() {
+  static QORMetaClass* const metaClass = [] {
+    auto* created =
+        new QORMetaClass(&CLSID_QOROtherDrawingSheet, "QOROtherDrawingSheet",
+                         QORBaseUnknown::MetaObject(), nullptr, QORTypeOfClassImplementation);
+    created->SetFWname("OtherFrame");
+    return created;
+  }();
+  QORFillDictionary::Register(CLSID_QOROtherDrawingSheet, metaClass);
+  return OtherModuleModuleObject();
+}
+
+}  // namespace
+
+// The registration table over that function, the module object and the
+// marker that tells the platform's tools that this library is a module.
+QOR_DEFINE_MODULE(OtherModule, RegisterDrawingSheet);

@@ -7,11 +7,13 @@
 #include "QORIDrwPrintable.h"
 #include "QORISpecMemento.h"
 #include "QORLayoutScene.h"
+#include "QORMetaClass.h"
 #include "QORModuleLoader.h"
 #include "QOROtherModule.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -83,6 +85,10 @@ int main() {
       QORFillDictionary::Lookup(QORIDrwPrintable::ClassId()) == QORIDrwPrintable::MetaObject();
   std::printf("%s bound in the dictionary: %s\n", QORIDrwPrintable::ClassName(),
               bound ? "yes" : "no");
+  const QORMetaClass* sheetClass = QORFillDictionary::Lookup(CLSID_QOROtherDrawingSheet);
+  std::printf(
+      "QOROtherDrawingSheet bound in the dictionary: %s\n",
+      sheetClass && std::string(sheetClass->GetName()) == "QOROtherDrawingSheet" ? "yes" : "no");
 
   QORBaseUnknown* sheet = QORCreateDrawingSheet("Front view");
   QORBaseUnknown* printer = new QORBaseUnknown;

@@ -3,7 +3,10 @@
 
 #include "QOROtherModule.h"
 
+#include "QORDictionary.h"
 #include "QORInterfaceMocks.h"
+#include "QORMetaClass.h"
+#include "QORModuleLoader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -60,6 +63,17 @@ TEST_F(OtherModuleTest, FindDrawingLayoutOfSomethingThatIsNoFeatureFindsNothing)
   EXPECT_EQ(drawing.loaded, E_UNEXPECTED);
   EXPECT_THAT(reports, testing::HasSubstr("NULL handler"));
   EXPECT_EQ(printable->GetRefCount(), 1u);
+}
+
+TEST(OtherModuleRegistrationTest, BindsTheModulesOwnClassAndNoInterface) {
+  // Linked to this program, the module is loaded with it; the platform runs
+  // its registration as the application does.
+  QORModuleLoader::RunRegistrations();
+  const QORMetaClass* sheet = QORFillDictionary::Lookup(CLSID_QOROtherDrawingSheet);
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_STREQ(sheet->GetName(), "QOROtherDrawingSheet");
+  EXPECT_EQ(sheet->GetTypeOfClass(), QORTypeOfClassImplementation);
+  EXPECT_STREQ(sheet->GetFWname(), "OtherFrame");
 }
 
 }  // namespace

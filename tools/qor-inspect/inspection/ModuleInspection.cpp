@@ -120,6 +120,14 @@ LoadedModule LoadModule(const std::string& file) {
 
   module.markerSymbol = kMarkerPrefix + module.name;
   const Query marker = OwnQuery(module.handle, module.markerSymbol);
+  // A marker declared without extern "C" is exported under its C++ name,
+  // which the platform's tools do not look for.
+  if (!marker && OwnQuery(module.handle, FreeFunctionSymbol(module.markerSymbol)))
+    throw InspectFailure(ExitCode::NotAModule,
+                         module.file + " is not a module of this platform: its marker " +
+                             module.markerSymbol + " has C++ linkage (exported as " +
+                             FreeFunctionSymbol(module.markerSymbol) +
+                             "); declare it extern \"C\"");
   if (!marker)
     throw InspectFailure(ExitCode::NotAModule, module.file +
                                                    " is not a module of this platform: it exports "

@@ -83,9 +83,15 @@ Row BindingColumns(std::string index, const InterfaceBinding& binding) {
           binding.dictionaryBinds ? "yes" : "no"};
 }
 
+// "1 entry", "2 entries".
+std::string Counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 void AppendTable(std::string& out, const RegistrationTable& table, const std::string& title) {
-  out += "  " + title + ": " + std::to_string(table.size) + " entries, " +
-         std::to_string(table.entries.size()) + " registration functions\n";
+  out += "  " + title + ": " + Counted(static_cast<std::size_t>(table.size), "entry", "entries") +
+         ", " + Counted(table.entries.size(), "registration function", "registration functions") +
+         "\n";
   std::vector<Row> rows{
       {"entry", "interface", "identifier", "framework", "parent", "kind", "bound"}};
   for (const TableEntry& entry : table.entries) {

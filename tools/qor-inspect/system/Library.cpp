@@ -33,6 +33,10 @@ std::string EncodeType(const std::string& type, std::vector<std::string>& candid
 
 }  // namespace
 
+std::string FreeFunctionSymbol(const std::string& function) {
+  return "_Z" + SourceName(function) + "v";
+}
+
 std::string StaticMemberSymbol(const std::string& className, const std::string& function,
                                const std::vector<std::string>& parameters) {
   std::vector<std::string> candidates{className};

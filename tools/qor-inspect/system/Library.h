@@ -33,4 +33,8 @@ bool InLibrary(void* handle, const void* address);
 std::string StaticMemberSymbol(const std::string& className, const std::string& function,
                                const std::vector<std::string>& parameters = {});
 
+// The exported name of `int function()` at global scope with C++ linkage,
+// decorated the same way: FreeFunctionSymbol("f") gives "_Z1fv".
+std::string FreeFunctionSymbol(const std::string& function);
+
 #endif
