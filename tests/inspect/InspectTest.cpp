@@ -76,19 +76,12 @@ TEST(InspectBrenmodTest, TextReportShowsTheSameTableInColumns) {
 }
 
 // The switches are captured when the module is loaded: a fresh tool process
-// per environment. Skipped while the module offers no switch query.
+// per environment. A switch that the tool cannot read fails the test.
 TEST(InspectBrenmodTest, SwitchesAnswerFromTheEnvironmentAtLoad) {
   const EnvironmentChanges none = {
       {"QOR_NOV4CONT", std::nullopt},     {"QOR_NEWDIM", std::nullopt},
       {"QOR_NEW_PLUS_OLD", std::nullopt}, {"DIM_NO_LDRLDC", std::nullopt},
       {"QOR_DIM_SLOPE", std::nullopt},    {"QOR_DIM_DEPTH", std::nullopt}};
-  if (InspectJson({"Brenmod"}, none)
-          .at("modules")
-          .at(0)
-          .at("switches")
-          .at("IsNewDimActivated")
-          .is_null())
-    GTEST_SKIP() << "Brenmod offers no switch queries";
 
   struct Case {
     EnvironmentChanges set;
@@ -107,8 +100,11 @@ TEST(InspectBrenmodTest, SwitchesAnswerFromTheEnvironmentAtLoad) {
     environment.insert(none.begin(), none.end());
     const JsonValue switches =
         InspectJson({"Brenmod"}, environment).at("modules").at(0).at("switches");
-    for (std::size_t i = 0; i < kSwitchQueries.size(); ++i)
-      EXPECT_EQ(switches.at(kSwitchQueries[i]).get<long long>(), c.answers[i]) << kSwitchQueries[i];
+    for (std::size_t i = 0; i < kSwitchQueries.size(); ++i) {
+      const JsonValue& answer = switches.at(kSwitchQueries[i]);
+      ASSERT_TRUE(answer.is_number_integer()) << kSwitchQueries[i] << ": " << answer;
+      EXPECT_EQ(answer.get<long long>(), c.answers[i]) << kSwitchQueries[i];
+    }
   }
 }
 
