@@ -58,20 +58,21 @@ TEST(InspectBrenmodTest, TextReportShowsTheSameTableInColumns) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const std::vector<std::string> lines = Lines(result.out);
-  ASSERT_GE(lines.size(), 18u) << result.out;
+  ASSERT_GE(lines.size(), 6 + kInterfaceCount) << result.out;
   EXPECT_EQ(lines[0], "Brenmod");
   EXPECT_EQ(lines[1], "  file:   " + TextPath(kBrenmodFile));
   EXPECT_EQ(lines[2], "  marker: ORVANTEC_VORTA_INTERNAL_Brenmod answers 1");
-  EXPECT_EQ(lines[3], "  registration table: 14 entries, 12 registration functions");
+  EXPECT_EQ(lines[3], "  registration table: " + std::to_string(kTableEntries) + " entries, " +
+                          std::to_string(kInterfaceCount) + " registration functions");
   EXPECT_EQ(Words(lines[4]), (std::vector<std::string>{"entry", "interface", "identifier",
                                                        "framework", "parent", "kind", "bound"}));
-  for (std::size_t i = 0; i < 12; ++i) {
+  for (std::size_t i = 0; i < kInterfaceCount; ++i) {
     const InterfaceFacts& expected = kInterfaceTable[i];
     EXPECT_EQ(Words(lines[5 + i]),
               (std::vector<std::string>{std::to_string(i + 1), expected.name, expected.identifier,
                                         "Brenframe", "QORBaseUnknown", "8", "(interface)", "yes"}));
   }
-  EXPECT_EQ(lines[17].rfind("  switches:", 0), 0u) << lines[17];
+  EXPECT_EQ(lines[5 + kInterfaceCount].rfind("  switches:", 0), 0u) << lines[5 + kInterfaceCount];
   EXPECT_EQ(lines.back().rfind("development stage: off", 0), 0u) << lines.back();
 }
 

@@ -179,7 +179,7 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfFourteenPointersMappedRea
   const std::vector<Section> tables = SectionsNamed("zukom");
   ASSERT_EQ(tables.size(), 1u);
   const Section& table = tables[0];
-  EXPECT_EQ(table.size, 14 * sizeof(void*));
+  EXPECT_EQ(table.size, kTableEntries * sizeof(void*));
 
   // Inside the segment that the loader makes read-only after relocation.
   unsigned long relroStart = 0, relroSize = 0;
@@ -211,7 +211,7 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfFourteenPointersMappedRea
       EXPECT_EQ(std::stoul(size), sizeof(void*)) << name;
     }
   }
-  EXPECT_EQ(objects.size(), 14u);
+  EXPECT_EQ(objects.size(), kTableEntries);
 
   // What the loader writes into each entry: a relative relocation to the
   // registration function of the interface at that position, none into the
@@ -226,7 +226,7 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfFourteenPointersMappedRea
   const unsigned long entrySize = sizeof(void*);
   EXPECT_EQ(relocated.count(table.address), 0u);
   EXPECT_EQ(relocated.count(table.address + 13 * entrySize), 0u);
-  for (int i = 1; i <= 12; ++i) {
+  for (std::size_t i = 1; i <= kInterfaceCount; ++i) {
     const std::string interface = kInterfaceTable[i - 1].name;
     SCOPED_TRACE("entry " + std::to_string(i));
     const auto entry = relocated.find(table.address + i * entrySize);
@@ -237,7 +237,7 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfFourteenPointersMappedRea
   for (const std::string& line : Lines(Output("readelf -x zukom '" BRENMOD_IMAGE_PATH "'")))
     if (line.rfind("  0x", 0) == 0) marks += line.substr(13, 35);
   marks.erase(std::remove(marks.begin(), marks.end(), ' '), marks.end());
-  ASSERT_EQ(marks.size(), 14 * entrySize * 2);
+  ASSERT_EQ(marks.size(), kTableEntries * entrySize * 2);
   EXPECT_EQ(marks.substr(0, entrySize * 2), std::string(entrySize * 2, '0'));
   EXPECT_EQ(marks.substr(13 * entrySize * 2), std::string(entrySize * 2, '0'));
 }
