@@ -80,7 +80,7 @@ void ExpectBinding(const JsonValue& binding, const char* name, const std::string
   EXPECT_EQ(binding.at("dictionaryBinds").get<bool>(), dictionaryBinds);
 }
 
-// The whole of Brenmod's report: its file, marker and the twelve interfaces
+// The whole of Brenmod's report: its file, marker and the interfaces
 // in table order, each field by field.
 void ExpectBrenmodModule(const JsonValue& module) {
   EXPECT_EQ(Keys(module), kModuleKeys);

@@ -43,7 +43,7 @@ std::vector<std::string> Words(const std::string& line) {
   return ::testing::AssertionFailure() << "no row \"" << missing << "\" in order";
 }
 
-TEST(InspectBrenmodTest, JsonReportListsTheTwelveInterfacesInTableOrder) {
+TEST(InspectBrenmodTest, JsonReportListsTheInterfacesInTableOrder) {
   const JsonValue report = InspectJson({"Brenmod"});
   EXPECT_EQ(Keys(report),
             (std::vector<std::string>{"document", "format", "modules", "developmentStage"}));
@@ -340,7 +340,7 @@ TEST(InspectFileTest, FileNamesOfAnyBytesStayValidJsonAndOneLineErrors) {
   expected.replace(expected.find('\xff'), 1, "\xef\xbf\xbd");  // U+FFFD
   const JsonValue report = InspectJson({"--file", copy.string()});
   EXPECT_EQ(report.at("modules").at(0).at("file").get<std::string>(), expected);
-  EXPECT_EQ(report.at("modules").at(0).at("tables").at(0).at("entries").size(), 12u);
+  EXPECT_EQ(report.at("modules").at(0).at("tables").at(0).at("entries").size(), kInterfaceCount);
 
   const ChildResult missing = Inspect({"--file", (folder / "libAbsent.so").string()});
   EXPECT_EQ(missing.exitCode, 3);

@@ -175,7 +175,7 @@ std::vector<Section> SectionsNamed(const std::string& wanted) {
   return found;
 }
 
-TEST(LibraryImageTest, TheRegistrationTableIsASectionOfFourteenPointersMappedReadOnly) {
+TEST(LibraryImageTest, TheRegistrationTableIsASectionOfAPointerAnEntryMappedReadOnly) {
   const std::vector<Section> tables = SectionsNamed("zukom");
   ASSERT_EQ(tables.size(), 1u);
   const Section& table = tables[0];
@@ -196,7 +196,7 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfFourteenPointersMappedRea
   EXPECT_GE(table.address, relroStart);
   EXPECT_LE(table.address + table.size, relroStart + relroSize);
 
-  // The section holds the table's fourteen pieces and nothing else: the two
+  // The section holds the table's pieces and nothing else: the two
   // end marks and one entry per interface, each one pointer.
   std::map<unsigned long, std::string> functions;  // .symtab functions by address
   std::vector<std::string> objects;
@@ -225,7 +225,7 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfFourteenPointersMappedRea
   }
   const unsigned long entrySize = sizeof(void*);
   EXPECT_EQ(relocated.count(table.address), 0u);
-  EXPECT_EQ(relocated.count(table.address + 13 * entrySize), 0u);
+  EXPECT_EQ(relocated.count(table.address + (kTableEntries - 1) * entrySize), 0u);
   for (std::size_t i = 1; i <= kInterfaceCount; ++i) {
     const std::string interface = kInterfaceTable[i - 1].name;
     SCOPED_TRACE("entry " + std::to_string(i));
@@ -239,7 +239,7 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfFourteenPointersMappedRea
   marks.erase(std::remove(marks.begin(), marks.end(), ' '), marks.end());
   ASSERT_EQ(marks.size(), kTableEntries * entrySize * 2);
   EXPECT_EQ(marks.substr(0, entrySize * 2), std::string(entrySize * 2, '0'));
-  EXPECT_EQ(marks.substr(13 * entrySize * 2), std::string(entrySize * 2, '0'));
+  EXPECT_EQ(marks.substr((kTableEntries - 1) * entrySize * 2), std::string(entrySize * 2, '0'));
 }
 
 TEST(LibraryImageTest, TheModuleRegistersNoExitTimeAction) {

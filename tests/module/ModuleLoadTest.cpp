@@ -47,7 +47,7 @@ TEST(ModuleLoadTest, TheModuleObjectIsBuiltOnceOverTheTable) {
   const QORModuleRecord& record = loaded.record;
   EXPECT_EQ(QORTesting::EventsOf(Operation::ModuleConstruct).size(), 1u);
 
-  ASSERT_EQ(record.last - record.first, 13);
+  ASSERT_EQ(static_cast<std::size_t>(record.last - record.first), kTableEntries - 1);
   EXPECT_EQ(record.first[0], nullptr);
   EXPECT_EQ(record.last[0], nullptr);
   for (std::size_t i = 1; i <= kInterfaceCount; ++i)

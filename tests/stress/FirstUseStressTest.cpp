@@ -65,7 +65,7 @@ struct Sightings {
   std::atomic<int> splitMetaClasses{0};  // a thread saw two pointers for one interface
   std::atomic<int> registrationsRun{0};  // entries called by RunRegistrations
   std::atomic<int> tableRuns{0};         // RunRegistrationsOf calls
-  std::atomic<int> shortTableRuns{0};    // ... that did not call all twelve entries
+  std::atomic<int> shortTableRuns{0};    // ... that did not call every entry
   std::atomic<int> wrongServiceCalls{0};
   std::atomic<int> impossibleSwitchAnswers{0};
 };
