@@ -89,7 +89,7 @@ class Benchmarks:
         with open(path) as stream:
             document = json.load(stream)
         self.context = document["context"]
-        self.runs, self.errors = {}, {}
+        self.runs, self.errors, self.read = {}, {}, set()
         for run in document["benchmarks"]:
             name = run["run_name"]
             if run.get("error_occurred"):
@@ -103,8 +103,13 @@ class Benchmarks:
         its name; None when it did not run or stopped with an error."""
         for full in list(self.runs) + list(self.errors):
             if full == name or full.startswith(name + "/"):
+                self.read.add(full)
                 return None if full in self.errors else self.runs[full]
         return None
+
+    def unread(self):
+        """The benchmarks that ran but that no row of the table reads."""
+        return sorted(set(self.runs) - self.read)
 
     def time(self, group, contender, per=1.0):
         runs = self.group(group)
@@ -407,6 +412,11 @@ def main():
     failed = errors_section(lines, bench, threads)
     text = "\n".join(lines)
     print(text)
+    # A benchmark is added with its row: one that no row reads fails the run.
+    unread = bench.unread()
+    if unread:
+        print(f"benchmarks that no row of the table reads: {', '.join(unread)}", file=sys.stderr)
+        sys.exit(1)
     if arguments.document:
         update_document(arguments.document, text)
     if failed:

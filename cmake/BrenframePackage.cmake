@@ -18,7 +18,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/other-module
 # The interface mocks, for other modules' unit tests: a development component
 # of their own, with an export set of their own that the package
 # configuration loads only when the component is installed and asked for.
-if(TARGET BrenframeMocks)
+if(TARGET BrenframeMocks AND NOT CMAKE_CROSSCOMPILING)
   install(TARGETS BrenframeMocks EXPORT BrenframeMocksTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Brenframe_Mocks)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/Brenframe/mocks/include/

@@ -1,21 +1,23 @@
-# The identifier that each interface's header states for the reference is
-# the one that the module defines. DEFINITIONS: the interfaces' sources;
-# INCLUDE_DIR: their headers.
-set(checked 0)
-foreach(source IN LISTS DEFINITIONS)
-  file(READ ${source} text)
-  if(NOT text MATCHES "QOR_DEFINE_INTERFACE\\(([A-Za-z0-9]+), \"([-0-9A-F]+)\"\\)")
-    continue()
+# Each interface of the module's list (QORInterfaceList.h) has its header,
+# which states for the reference the identifier that the list gives it, and
+# declares a handle when, and only when, the list says that it has one.
+# INCLUDE_DIR: the headers.
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/BrenmodInterfaceList.cmake)
+brenmod_interface_list(listed)
+foreach(interface identifier handle IN ZIP_LISTS listed_NAMES listed_IDENTIFIERS listed_HANDLES)
+  set(header ${INCLUDE_DIR}/${interface}.h)
+  if(NOT EXISTS ${header})
+    message(FATAL_ERROR "${interface} is listed, but there is no ${header}")
   endif()
-  set(interface ${CMAKE_MATCH_1})
-  set(identifier ${CMAKE_MATCH_2})
-  file(READ ${INCLUDE_DIR}/${interface}.h header)
-  string(FIND "${header}" "/// The identifier of ${interface}, ${identifier}." at)
+  file(READ ${header} text)
+  string(FIND "${text}" "/// The identifier of ${interface}, ${identifier}." at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "${INCLUDE_DIR}/${interface}.h does not state the identifier ${identifier}")
+    message(FATAL_ERROR "${header} does not state the identifier ${identifier}")
   endif()
-  math(EXPR checked "${checked} + 1")
+  string(FIND "${text}" "QOR_DECLARE_HANDLE(${interface}," declared)
+  if(handle STREQUAL "HANDLE" AND declared EQUAL -1)
+    message(FATAL_ERROR "${interface} is listed with a handle, which ${header} does not declare")
+  elseif(handle STREQUAL "NO_HANDLE" AND NOT declared EQUAL -1)
+    message(FATAL_ERROR "${interface} is listed without a handle, which ${header} declares")
+  endif()
 endforeach()
-if(NOT checked EQUAL 12)
-  message(FATAL_ERROR "found ${checked} interface definitions, not 12")
-endif()

@@ -4,6 +4,7 @@
 
 #include "InspectRun.h"
 #include "InspectSystem.h"
+#include "InterfaceTable.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,9 @@ struct CompareCase {
 };
 
 TEST(InspectCompareTest, AnInterfaceAddedIsAllowedAndEveryOtherChangeIsIncompatible) {
+  // The last entry's interface, whichever the list puts there.
+  constexpr std::size_t kLast = kInterfaceCount - 1;
+  const std::string last = kInterfaceTable[kLast].name;
   const CompareCase cases[] = {
       {"the same build", [](JsonValue&) {}, 0, {}},
       {"another identifier",
@@ -115,18 +119,18 @@ TEST(InspectCompareTest, AnInterfaceAddedIsAllowedAndEveryOtherChangeIsIncompati
          "039AAE6C-B66A-412C-BDBD-60271A5EB7B9"}}},
       {"another framework, parent and kind",
        [](JsonValue& report) {
-         Binding(report, 11).at("framework") = "Oldframe";
-         Binding(report, 11).at("parent") = nullptr;
-         Binding(report, 11).at("kind") = 1;
+         Binding(report, kLast).at("framework") = "Oldframe";
+         Binding(report, kLast).at("parent") = nullptr;
+         Binding(report, kLast).at("kind") = 1;
        },
        12,
-       {{"changed", "framework of QORISpecMemento changed from Oldframe to Brenframe"},
-        {"changed", "parent of QORISpecMemento changed from none to QORBaseUnknown"},
-        {"changed", "kind of QORISpecMemento changed from 1 to 8"}}},
+       {{"changed", "framework of " + last + " changed from Oldframe to Brenframe"},
+        {"changed", "parent of " + last + " changed from none to QORBaseUnknown"},
+        {"changed", "kind of " + last + " changed from 1 to 8"}}},
       {"an interface since removed",
        [](JsonValue& report) {
-         JsonValue entry = Entries(report).at(11);
-         entry.at("index") = 13;
+         JsonValue entry = Entries(report).at(kLast);
+         entry.at("index") = kLast + 2;
          entry.at("bindings").at(0).at("interface") = "QORIOldAccess";
          entry.at("bindings").at(0).at("identifier") = "00000000-0000-0000-0000-000000000002";
          Entries(report).push_back(entry);

@@ -80,7 +80,7 @@ void ExpectBinding(const JsonValue& binding, const char* name, const std::string
   EXPECT_EQ(binding.at("dictionaryBinds").get<bool>(), dictionaryBinds);
 }
 
-// The whole of Brenmod's report: its file, marker and the twelve interfaces
+// The whole of Brenmod's report: its file, marker and the interfaces
 // in table order, each field by field.
 void ExpectBrenmodModule(const JsonValue& module) {
   EXPECT_EQ(Keys(module), kModuleKeys);
@@ -96,10 +96,10 @@ void ExpectBrenmodModule(const JsonValue& module) {
 
   ASSERT_EQ(module.at("tables").size(), 1u);
   const JsonValue& table = module.at("tables").at(0);
-  EXPECT_EQ(table.at("size").get<long long>(), 14);
+  EXPECT_EQ(table.at("size").get<std::size_t>(), kTableEntries);
   const JsonValue& entries = table.at("entries");
-  ASSERT_EQ(entries.size(), 12u);
-  for (std::size_t i = 0; i < 12; ++i) {
+  ASSERT_EQ(entries.size(), kInterfaceCount);
+  for (std::size_t i = 0; i < kInterfaceCount; ++i) {
     const InterfaceFacts& expected = kInterfaceTable[i];
     SCOPED_TRACE(expected.name);
     const JsonValue& entry = entries.at(i);

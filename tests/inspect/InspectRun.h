@@ -42,7 +42,7 @@ void ExpectBinding(const JsonValue& binding, const char* name, const std::string
                    const char* framework, const char* parent, int kind, const char* kindName,
                    bool dictionaryBinds);
 
-// The whole of Brenmod's report: its file, marker and the twelve interfaces
+// The whole of Brenmod's report: its file, marker and the interfaces
 // in table order, each field by field.
 void ExpectBrenmodModule(const JsonValue& module);
 

@@ -43,7 +43,7 @@ std::vector<std::string> Words(const std::string& line) {
   return ::testing::AssertionFailure() << "no row \"" << missing << "\" in order";
 }
 
-TEST(InspectBrenmodTest, JsonReportListsTheTwelveInterfacesInTableOrder) {
+TEST(InspectBrenmodTest, JsonReportListsTheInterfacesInTableOrder) {
   const JsonValue report = InspectJson({"Brenmod"});
   EXPECT_EQ(Keys(report),
             (std::vector<std::string>{"document", "format", "modules", "developmentStage"}));
@@ -58,37 +58,31 @@ TEST(InspectBrenmodTest, TextReportShowsTheSameTableInColumns) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const std::vector<std::string> lines = Lines(result.out);
-  ASSERT_GE(lines.size(), 18u) << result.out;
+  ASSERT_GE(lines.size(), 6 + kInterfaceCount) << result.out;
   EXPECT_EQ(lines[0], "Brenmod");
   EXPECT_EQ(lines[1], "  file:   " + TextPath(kBrenmodFile));
   EXPECT_EQ(lines[2], "  marker: ORVANTEC_VORTA_INTERNAL_Brenmod answers 1");
-  EXPECT_EQ(lines[3], "  registration table: 14 entries, 12 registration functions");
+  EXPECT_EQ(lines[3], "  registration table: " + std::to_string(kTableEntries) + " entries, " +
+                          std::to_string(kInterfaceCount) + " registration functions");
   EXPECT_EQ(Words(lines[4]), (std::vector<std::string>{"entry", "interface", "identifier",
                                                        "framework", "parent", "kind", "bound"}));
-  for (std::size_t i = 0; i < 12; ++i) {
+  for (std::size_t i = 0; i < kInterfaceCount; ++i) {
     const InterfaceFacts& expected = kInterfaceTable[i];
     EXPECT_EQ(Words(lines[5 + i]),
               (std::vector<std::string>{std::to_string(i + 1), expected.name, expected.identifier,
                                         "Brenframe", "QORBaseUnknown", "8", "(interface)", "yes"}));
   }
-  EXPECT_EQ(lines[17].rfind("  switches:", 0), 0u) << lines[17];
+  EXPECT_EQ(lines[5 + kInterfaceCount].rfind("  switches:", 0), 0u) << lines[5 + kInterfaceCount];
   EXPECT_EQ(lines.back().rfind("development stage: off", 0), 0u) << lines.back();
 }
 
 // The switches are captured when the module is loaded: a fresh tool process
-// per environment. Skipped while the module offers no switch query.
+// per environment. A switch that the tool cannot read fails the test.
 TEST(InspectBrenmodTest, SwitchesAnswerFromTheEnvironmentAtLoad) {
   const EnvironmentChanges none = {
       {"QOR_NOV4CONT", std::nullopt},     {"QOR_NEWDIM", std::nullopt},
       {"QOR_NEW_PLUS_OLD", std::nullopt}, {"DIM_NO_LDRLDC", std::nullopt},
       {"QOR_DIM_SLOPE", std::nullopt},    {"QOR_DIM_DEPTH", std::nullopt}};
-  if (InspectJson({"Brenmod"}, none)
-          .at("modules")
-          .at(0)
-          .at("switches")
-          .at("IsNewDimActivated")
-          .is_null())
-    GTEST_SKIP() << "Brenmod offers no switch queries";
 
   struct Case {
     EnvironmentChanges set;
@@ -107,8 +101,11 @@ TEST(InspectBrenmodTest, SwitchesAnswerFromTheEnvironmentAtLoad) {
     environment.insert(none.begin(), none.end());
     const JsonValue switches =
         InspectJson({"Brenmod"}, environment).at("modules").at(0).at("switches");
-    for (std::size_t i = 0; i < kSwitchQueries.size(); ++i)
-      EXPECT_EQ(switches.at(kSwitchQueries[i]).get<long long>(), c.answers[i]) << kSwitchQueries[i];
+    for (std::size_t i = 0; i < kSwitchQueries.size(); ++i) {
+      const JsonValue& answer = switches.at(kSwitchQueries[i]);
+      ASSERT_TRUE(answer.is_number_integer()) << kSwitchQueries[i] << ": " << answer;
+      EXPECT_EQ(answer.get<long long>(), c.answers[i]) << kSwitchQueries[i];
+    }
   }
 }
 
@@ -343,7 +340,7 @@ TEST(InspectFileTest, FileNamesOfAnyBytesStayValidJsonAndOneLineErrors) {
   expected.replace(expected.find('\xff'), 1, "\xef\xbf\xbd");  // U+FFFD
   const JsonValue report = InspectJson({"--file", copy.string()});
   EXPECT_EQ(report.at("modules").at(0).at("file").get<std::string>(), expected);
-  EXPECT_EQ(report.at("modules").at(0).at("tables").at(0).at("entries").size(), 12u);
+  EXPECT_EQ(report.at("modules").at(0).at("tables").at(0).at("entries").size(), kInterfaceCount);
 
   const ChildResult missing = Inspect({"--file", (folder / "libAbsent.so").string()});
   EXPECT_EQ(missing.exitCode, 3);

@@ -1,10 +1,13 @@
 #ifndef MockCases_h
 #define MockCases_h
 
-// The twelve mocks, each with its interface's handle (void for the two
-// interfaces without one) and one operation, the interface's last, called
-// through the interface with an expectation set on the mock.
+// The mocks' cases: every mock of the module's list of interfaces
+// (QORInterfaceList.h) with its interface's handle, void for an interface
+// without one; and, for the interfaces written here, one operation, the
+// interface's last, called through the interface with an expectation set on
+// the mock.
 
+#include "QORInterfaceList.h"
 #include "QORInterfaceMocks.h"
 
 #include <gtest/gtest.h>
@@ -131,36 +134,41 @@ struct SpecMementoCase : MockCase<QORISpecMementoMock, QORISpecMemento_var> {
   }
 };
 
-using MockCases =
+// The operations' cases: a mocked operation meets its expectation when
+// called through the interface.
+using OperationCases =
     testing::Types<AxisAccessCase, PlaneAccessCase, ProfileAccessCase, ProfileGeomsCase,
                    ProfileGetPropertiesCase, ProfileSetPropertiesCase, DittoVisuCase,
                    FrameMiniBoxControllerCase, FrameMiniBoxProviderCase, PrintableCase,
                    UndoRedoCase, SpecMementoCase>;
 
-// The identifiers and names of all twelve, for the interfaces a mock must
-// not answer.
+// Every listed interface's mock, and those of the interfaces with a handle.
+template <class Ignored, class... Cases>
+using CasesAfter = testing::Types<Cases...>;
+#define MOCK_HANDLE_HANDLE(Name) Name##_var
+#define MOCK_HANDLE_NO_HANDLE(Name) void
+#define LISTED_MOCK_CASE(Name, Identifier, Handle, Operations, First, Last) \
+  , MockCase<Name##Mock, MOCK_HANDLE_##Handle(Name)>
+#define LISTED_HANDLE_MOCK_CASE(Name, Identifier, Handle, Operations, First, Last) \
+  QOR_IF_HANDLE(Handle, (, MockCase<Name##Mock, Name##_var>))
+using ListedMockCases = CasesAfter<void QOR_INTERFACE_LIST(LISTED_MOCK_CASE)>;
+using ListedHandleMockCases = CasesAfter<void QOR_INTERFACE_LIST(LISTED_HANDLE_MOCK_CASE)>;
+#undef LISTED_HANDLE_MOCK_CASE
+#undef LISTED_MOCK_CASE
+#undef MOCK_HANDLE_NO_HANDLE
+#undef MOCK_HANDLE_HANDLE
+
+// The identifiers and names of all listed interfaces, for the interfaces a
+// mock must not answer.
 struct InterfaceKey {
   const GUID& identifier;
   const char* name;
   QORMetaClass* (*metaObject)();  // enters the name into the dictionary
 };
 
-#define MOCK_INTERFACE_KEY(Interface) \
-  InterfaceKey { IID_##Interface, #Interface, &Interface::MetaObject }
-inline const InterfaceKey kInterfaceKeys[12] = {
-    MOCK_INTERFACE_KEY(QORI2DLAxisAccess),
-    MOCK_INTERFACE_KEY(QORI2DLPlaneAccess),
-    MOCK_INTERFACE_KEY(QORI2DLProfileAccess),
-    MOCK_INTERFACE_KEY(QORI2DLProfileGeoms),
-    MOCK_INTERFACE_KEY(QORI2DLProfileGetProperties),
-    MOCK_INTERFACE_KEY(QORI2DLProfileSetProperties),
-    MOCK_INTERFACE_KEY(QORIDftDittoVisu),
-    MOCK_INTERFACE_KEY(QORIDftFrameMiniBoxController),
-    MOCK_INTERFACE_KEY(QORIDftFrameMiniBoxProvider),
-    MOCK_INTERFACE_KEY(QORIDrwPrintable),
-    MOCK_INTERFACE_KEY(QORIDrwUndoRedo),
-    MOCK_INTERFACE_KEY(QORISpecMemento),
-};
+#define MOCK_INTERFACE_KEY(Name, Identifier, Handle, Operations, First, Last) \
+  InterfaceKey{IID_##Name, #Name, &Name::MetaObject},
+inline const InterfaceKey kInterfaceKeys[] = {QOR_INTERFACE_LIST(MOCK_INTERFACE_KEY)};
 #undef MOCK_INTERFACE_KEY
 
 #endif

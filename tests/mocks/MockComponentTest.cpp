@@ -68,7 +68,15 @@ struct CaseNumber {
   }
 };
 
-TYPED_TEST_SUITE(MockComponentTest, MockCases, CaseNumber);
+TYPED_TEST_SUITE(MockComponentTest, ListedMockCases, CaseNumber);
+
+template <class Case>
+class MockHandleTest : public MockComponentTest<Case> {};
+TYPED_TEST_SUITE(MockHandleTest, ListedHandleMockCases, CaseNumber);
+
+template <class Case>
+class MockOperationTest : public MockComponentTest<Case> {};
+TYPED_TEST_SUITE(MockOperationTest, OperationCases, CaseNumber);
 
 TYPED_TEST(MockComponentTest, AnswersItsInterfaceByIdentifierAndByName) {
   using Interface = typename TestFixture::Interface;
@@ -87,16 +95,12 @@ TYPED_TEST(MockComponentTest, AnswersItsInterfaceByIdentifierAndByName) {
   if (byName) byName->Release();
 }
 
-TYPED_TEST(MockComponentTest, CastToItsHandleHoldsTheMock) {
-  if constexpr (!TestFixture::kHasHandle) {
-    GTEST_SKIP() << "the interface has no handle";
-  } else {
-    using Interface = typename TestFixture::Interface;
-    const auto mock = QORMakeMock<typename TestFixture::Mock>();
-    const typename TypeParam::Handle handle(mock.get());
-    EXPECT_EQ(static_cast<Interface*>(handle), mock.get());
-    EXPECT_EQ(mock->GetRefCount(), 2u);
-  }
+TYPED_TEST(MockHandleTest, CastToItsHandleHoldsTheMock) {
+  using Interface = typename TestFixture::Interface;
+  const auto mock = QORMakeMock<typename TestFixture::Mock>();
+  const typename TypeParam::Handle handle(mock.get());
+  EXPECT_EQ(static_cast<Interface*>(handle), mock.get());
+  EXPECT_EQ(mock->GetRefCount(), 2u);
 }
 
 TYPED_TEST(MockComponentTest, AnswersNoOtherInterface) {
@@ -117,7 +121,7 @@ TYPED_TEST(MockComponentTest, AnswersNoOtherInterface) {
   EXPECT_EQ(mock->GetRefCount(), 1u);
 }
 
-TYPED_TEST(MockComponentTest, ExpectationIsMetThroughTheHandle) {
+TYPED_TEST(MockOperationTest, ExpectationIsMetThroughTheHandle) {
   using Interface = typename TestFixture::Interface;
   const auto mock = QORMakeMock<testing::StrictMock<typename TestFixture::Mock>>();
   const QORBaseUnknown_var handle = TestFixture::Hold(mock.get());

@@ -1,6 +1,7 @@
 # What a built module DLL shows to the cross binutils:
-#  - its registration table: one section "zukom", read-only, of 14 pointers,
-#    null at both ends, the twelve registration functions between them in
+#  - its registration table: one section "zukom", read-only, of a pointer
+#    per interface of the module's list (QORInterfaceList.h) and two more,
+#    null at both ends, the registration functions between them in
 #    ascending order of the interface names;
 #  - its export table: the public surface, nothing else, with the module
 #    marker under its plain name;
@@ -11,12 +12,19 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(interfaces
-    QORI2DLAxisAccess QORI2DLPlaneAccess QORI2DLProfileAccess QORI2DLProfileGeoms
-    QORI2DLProfileGetProperties QORI2DLProfileSetProperties QORIDftDittoVisu
-    QORIDftFrameMiniBoxController QORIDftFrameMiniBoxProvider QORIDrwPrintable QORIDrwUndoRedo
-    QORISpecMemento)
-set(interfaces_without_handle QORIDftDittoVisu QORIDrwUndoRedo)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/BrenmodInterfaceList.cmake)
+brenmod_interface_list(listed)
+set(interfaces ${listed_NAMES})
+set(interfaces_without_handle "")
+foreach(name handle IN ZIP_LISTS listed_NAMES listed_HANDLES)
+  if(handle STREQUAL "NO_HANDLE")
+    list(APPEND interfaces_without_handle ${name})
+  endif()
+endforeach()
+# The table's entries: one per interface and the two end marks, of 8 bytes.
+math(EXPR last_entry "${listed_COUNT} + 1")
+math(EXPR table_bytes "(${listed_COUNT} + 2) * 8")
+math(EXPR table_digits "${table_bytes} * 2")
 
 set(failures 0)
 macro(fail message)
@@ -60,8 +68,8 @@ endforeach()
 if(NOT table_sections EQUAL 1)
   message(FATAL_ERROR "${table_sections} sections named zukom, one expected")
 endif()
-if(NOT table_size EQUAL 112)
-  fail("section zukom holds ${table_size} bytes, 14 pointers (112) expected")
+if(NOT table_size EQUAL table_bytes)
+  fail("section zukom holds ${table_size} bytes, ${table_bytes} expected")
 endif()
 
 # --- The table's entries, from the hex dump of the section's bytes.
@@ -74,11 +82,11 @@ foreach(line IN LISTS dump_lines)
   endif()
 endforeach()
 string(LENGTH "${bytes}" dumped)
-if(NOT dumped EQUAL 224)
-  message(FATAL_ERROR "the dump of zukom has ${dumped} hex digits, 224 expected")
+if(NOT dumped EQUAL table_digits)
+  message(FATAL_ERROR "the dump of zukom has ${dumped} hex digits, ${table_digits} expected")
 endif()
 set(entries "")
-foreach(entry RANGE 13)
+foreach(entry RANGE ${last_entry})
   set(value "")
   foreach(byte RANGE 7)
     math(EXPR at "${entry} * 16 + ${byte} * 2")
@@ -98,7 +106,7 @@ foreach(line IN LISTS symbol_lines)
   endif()
 endforeach()
 
-foreach(entry 0 13)
+foreach(entry 0 ${last_entry})
   list(GET entries ${entry} value)
   if(NOT value EQUAL 0)
     fail("entry ${entry} is not a null end mark")

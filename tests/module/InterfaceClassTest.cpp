@@ -57,32 +57,15 @@ TEST(InterfaceClassTest, OwnOperationsFollowTheInheritedOnes) {
     std::ptrdiff_t first, last;
     int expected;
   };
+#define INTERFACE_SPAN(Name, Identifier, Handle, Operations, First, Last) \
+  {#Name, SlotOf(&Name::First), SlotOf(&Name::Last), Operations},
   const Span spans[] = {
-      {"QORI2DLAxisAccess", SlotOf(&QORI2DLAxisAccess::GetAxisSystem),
-       SlotOf(&QORI2DLAxisAccess::SetAxisSystem), 2},
-      {"QORI2DLPlaneAccess", SlotOf(&QORI2DLPlaneAccess::GetPlane),
-       SlotOf(&QORI2DLPlaneAccess::SetPlane), 2},
-      {"QORI2DLProfileAccess", SlotOf(&QORI2DLProfileAccess::GetProfileCount),
-       SlotOf(&QORI2DLProfileAccess::RemoveProfile), 4},
-      {"QORI2DLProfileGeoms", SlotOf(&QORI2DLProfileGeoms::GetGeometryCount),
-       SlotOf(&QORI2DLProfileGeoms::GetBoundingBox), 6},
-      {"QORI2DLProfileGetProperties", SlotOf(&QORI2DLProfileGetProperties::GetColor),
-       SlotOf(&QORI2DLProfileGetProperties::GetOpacity), 7},
-      {"QORI2DLProfileSetProperties", SlotOf(&QORI2DLProfileSetProperties::SetColor),
-       SlotOf(&QORI2DLProfileSetProperties::SetOpacity), 7},
-      {"QORIDftDittoVisu", SlotOf(&QORIDftDittoVisu::GetRepresentation),
-       SlotOf(&QORIDftDittoVisu::GetPlacement), 3},
+      QOR_INTERFACE_LIST(INTERFACE_SPAN)
+      // The abstract ditto base, which is no listed interface.
       {"QORIDftDittoVisuBase", SlotOf(&QORIDftDittoVisuBase::GetRepresentation),
        SlotOf(&QORIDftDittoVisuBase::GetPlacement), 3},
-      {"QORIDftFrameMiniBoxController", SlotOf(&QORIDftFrameMiniBoxController::ShowMiniBox),
-       SlotOf(&QORIDftFrameMiniBoxController::IsMiniBoxShown), 3},
-      {"QORIDftFrameMiniBoxProvider", SlotOf(&QORIDftFrameMiniBoxProvider::GetCommandCount),
-       SlotOf(&QORIDftFrameMiniBoxProvider::GetFrame), 3},
-      {"QORIDrwPrintable", SlotOf(&QORIDrwPrintable::Print), SlotOf(&QORIDrwPrintable::Print), 1},
-      {"QORIDrwUndoRedo", SlotOf(&QORIDrwUndoRedo::UndoRedo), SlotOf(&QORIDrwUndoRedo::UndoRedo),
-       1},
-      {"QORISpecMemento", SlotOf(&QORISpecMemento::Save), SlotOf(&QORISpecMemento::Discard), 4},
   };
+#undef INTERFACE_SPAN
   for (const Span& span : spans) {
     SCOPED_TRACE(span.name);
     EXPECT_EQ(span.first, 17);
@@ -122,7 +105,7 @@ TEST(InterfaceClassTest, TheDittoBaseIsAnAbstractClassWithoutIdentity) {
 template <class Handle, class Component, class Other>
 void ExpectHandleCast() {
   auto* component = new Component;
-  auto* other = new Other;  // answers another interface only
+  auto* other = new Other;  // answers none of the module's interfaces
   {
     Handle handle(component);
     ASSERT_NE(static_cast<QORBaseUnknown*>(handle), nullptr);
@@ -149,23 +132,21 @@ void ExpectHandleCast() {
   other->Release();
 }
 
-TEST(InterfaceClassTest, HandleCastsGiveOneReferenceOrNull) {
-  ExpectHandleCast<QORI2DLAxisAccess_var, AxisAccess, Printable>();
-  ExpectHandleCast<QORI2DLPlaneAccess_var, PlaneAccess, AxisAccess>();
-  ExpectHandleCast<QORI2DLProfileAccess_var, ProfileAccess, AxisAccess>();
-  ExpectHandleCast<QORI2DLProfileGeoms_var, ProfileGeoms, AxisAccess>();
-  ExpectHandleCast<QORI2DLProfileGetProperties_var, ProfileGetProperties, ProfileSetProperties>();
-  ExpectHandleCast<QORI2DLProfileSetProperties_var, ProfileSetProperties, ProfileGetProperties>();
-  ExpectHandleCast<QORIDftFrameMiniBoxController_var, FrameMiniBoxController,
-                   FrameMiniBoxProvider>();
-  ExpectHandleCast<QORIDftFrameMiniBoxProvider_var, FrameMiniBoxProvider, FrameMiniBoxController>();
-  ExpectHandleCast<QORIDrwPrintable_var, Printable, UndoRedoComponent>();
-  ExpectHandleCast<QORISpecMemento_var, SpecMemento, DittoVisu>();
+// Every interface that the list gives a handle: a mock of it is cast, and a
+// component that answers none of the module's interfaces is not.
+TEST(InterfaceClassTest, HandleCastsGiveOneReferenceOrNull){
+#define INTERFACE_HANDLE_CAST(Name, Identifier, Handle, Operations, First, Last) \
+  QOR_IF_HANDLE(Handle, ({                                                       \
+                  SCOPED_TRACE(#Name);                                           \
+                  ExpectHandleCast<Name##_var, Name##Mock, QORBaseUnknown>();    \
+                }))
+    QOR_INTERFACE_LIST(INTERFACE_HANDLE_CAST)
+#undef INTERFACE_HANDLE_CAST
 }
 
 TEST(InterfaceClassTest, ACastWhoseQueryRaisesKeepsTheHandleAsItWas) {
-  auto* held = new Printable;
-  auto* next = new Printable;
+  auto* held = new QORIDrwPrintableMock;
+  auto* next = new QORIDrwPrintableMock;
   QORIDrwPrintable_var handle(held);
   QORTesting::InjectFault(QORTesting::Operation::QueryInterface, 1);
   EXPECT_THROW(handle = next, QORTesting::InjectedFault);

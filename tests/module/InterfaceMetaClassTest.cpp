@@ -136,11 +136,11 @@ TEST(InterfaceMetaClassTest, RegistrationReusesTheMetaclassThatClassNameCreated)
   const long created = QORTesting::CallCount(Operation::MetaClassNew);
   QORTesting::ClearEvents();
 
-  EXPECT_EQ(QORModuleLoader::RunRegistrations(), 12);
+  EXPECT_EQ(QORModuleLoader::RunRegistrations(), static_cast<int>(kInterfaceCount));
   EXPECT_EQ(QORTesting::CallCount(Operation::MetaClassNew), created);
   EXPECT_TRUE(QORTesting::EventsOf(Operation::AddDictionary).empty());
   const std::vector<Event> registered = QORTesting::EventsOf(Operation::FillDictionaryRegister);
-  ASSERT_EQ(registered.size(), 12u);
+  ASSERT_EQ(registered.size(), kInterfaceCount);
   for (std::size_t i = 0; i < registered.size(); ++i) {
     const InterfaceEntry& entry = Catalogue()[i];
     SCOPED_TRACE(entry.name);

@@ -175,11 +175,11 @@ std::vector<Section> SectionsNamed(const std::string& wanted) {
   return found;
 }
 
-TEST(LibraryImageTest, TheRegistrationTableIsASectionOfFourteenPointersMappedReadOnly) {
+TEST(LibraryImageTest, TheRegistrationTableIsASectionOfAPointerAnEntryMappedReadOnly) {
   const std::vector<Section> tables = SectionsNamed("zukom");
   ASSERT_EQ(tables.size(), 1u);
   const Section& table = tables[0];
-  EXPECT_EQ(table.size, 14 * sizeof(void*));
+  EXPECT_EQ(table.size, kTableEntries * sizeof(void*));
 
   // Inside the segment that the loader makes read-only after relocation.
   unsigned long relroStart = 0, relroSize = 0;
@@ -196,7 +196,7 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfFourteenPointersMappedRea
   EXPECT_GE(table.address, relroStart);
   EXPECT_LE(table.address + table.size, relroStart + relroSize);
 
-  // The section holds the table's fourteen pieces and nothing else: the two
+  // The section holds the table's pieces and nothing else: the two
   // end marks and one entry per interface, each one pointer.
   std::map<unsigned long, std::string> functions;  // .symtab functions by address
   std::vector<std::string> objects;
@@ -211,7 +211,7 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfFourteenPointersMappedRea
       EXPECT_EQ(std::stoul(size), sizeof(void*)) << name;
     }
   }
-  EXPECT_EQ(objects.size(), 14u);
+  EXPECT_EQ(objects.size(), kTableEntries);
 
   // What the loader writes into each entry: a relative relocation to the
   // registration function of the interface at that position, none into the
@@ -225,8 +225,8 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfFourteenPointersMappedRea
   }
   const unsigned long entrySize = sizeof(void*);
   EXPECT_EQ(relocated.count(table.address), 0u);
-  EXPECT_EQ(relocated.count(table.address + 13 * entrySize), 0u);
-  for (int i = 1; i <= 12; ++i) {
+  EXPECT_EQ(relocated.count(table.address + (kTableEntries - 1) * entrySize), 0u);
+  for (std::size_t i = 1; i <= kInterfaceCount; ++i) {
     const std::string interface = kInterfaceTable[i - 1].name;
     SCOPED_TRACE("entry " + std::to_string(i));
     const auto entry = relocated.find(table.address + i * entrySize);
@@ -237,9 +237,9 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfFourteenPointersMappedRea
   for (const std::string& line : Lines(Output("readelf -x zukom '" BRENMOD_IMAGE_PATH "'")))
     if (line.rfind("  0x", 0) == 0) marks += line.substr(13, 35);
   marks.erase(std::remove(marks.begin(), marks.end(), ' '), marks.end());
-  ASSERT_EQ(marks.size(), 14 * entrySize * 2);
+  ASSERT_EQ(marks.size(), kTableEntries * entrySize * 2);
   EXPECT_EQ(marks.substr(0, entrySize * 2), std::string(entrySize * 2, '0'));
-  EXPECT_EQ(marks.substr(13 * entrySize * 2), std::string(entrySize * 2, '0'));
+  EXPECT_EQ(marks.substr((kTableEntries - 1) * entrySize * 2), std::string(entrySize * 2, '0'));
 }
 
 TEST(LibraryImageTest, TheModuleRegistersNoExitTimeAction) {

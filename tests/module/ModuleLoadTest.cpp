@@ -47,16 +47,17 @@ TEST(ModuleLoadTest, TheModuleObjectIsBuiltOnceOverTheTable) {
   const QORModuleRecord& record = loaded.record;
   EXPECT_EQ(QORTesting::EventsOf(Operation::ModuleConstruct).size(), 1u);
 
-  ASSERT_EQ(record.last - record.first, 13);
+  ASSERT_EQ(static_cast<std::size_t>(record.last - record.first), kTableEntries - 1);
   EXPECT_EQ(record.first[0], nullptr);
   EXPECT_EQ(record.last[0], nullptr);
-  for (int i = 1; i <= 12; ++i) EXPECT_NE(record.first[i], nullptr) << "entry " << i;
+  for (std::size_t i = 1; i <= kInterfaceCount; ++i)
+    EXPECT_NE(record.first[i], nullptr) << "entry " << i;
 
   // The registration ran every entry once, in table order; each bound the
   // interface of its position to that interface's metaclass.
   EXPECT_TRUE(record.registered);
-  ASSERT_EQ(record.registrations.size(), 12u);
-  for (int i = 0; i < 12; ++i) {
+  ASSERT_EQ(record.registrations.size(), kInterfaceCount);
+  for (std::size_t i = 0; i < kInterfaceCount; ++i) {
     const InterfaceFacts& expected = kInterfaceTable[i];
     const QORRegistrationRecord& entry = record.registrations[i];
     SCOPED_TRACE(expected.name);
@@ -76,7 +77,7 @@ TEST(ModuleLoadTest, EveryEntryReturnsTheModuleObjectAlsoWhenBindingFails) {
   const long created = QORTesting::CallCount(Operation::MetaClassNew);
   const long entered = QORTesting::CallCount(Operation::AddDictionary);
 
-  for (int i = 1; i <= 12; ++i) {
+  for (std::size_t i = 1; i <= kInterfaceCount; ++i) {
     SCOPED_TRACE(kInterfaceTable[i - 1].name);
     QORTesting::InjectFault(Operation::FillDictionaryRegister, 1, QORTesting::FaultKind::Fail);
     EXPECT_EQ(record.first[i](), record.module);
@@ -86,10 +87,10 @@ TEST(ModuleLoadTest, EveryEntryReturnsTheModuleObjectAlsoWhenBindingFails) {
 
   // Running the table again binds again, and creates nothing new.
   QORTesting::ClearEvents();
-  EXPECT_EQ(QORModuleLoader::RunRegistrationsOf(record.module), 12);
+  EXPECT_EQ(QORModuleLoader::RunRegistrationsOf(record.module), static_cast<int>(kInterfaceCount));
   const auto registered = QORTesting::EventsOf(Operation::FillDictionaryRegister);
-  ASSERT_EQ(registered.size(), 12u);
-  for (int i = 0; i < 12; ++i)
+  ASSERT_EQ(registered.size(), kInterfaceCount);
+  for (std::size_t i = 0; i < kInterfaceCount; ++i)
     EXPECT_EQ(registered[i].subject, record.registrations[i].bindings[0].second);
   EXPECT_EQ(QORTesting::CallCount(Operation::MetaClassNew), created);
   EXPECT_EQ(QORTesting::CallCount(Operation::AddDictionary), entered);
@@ -107,7 +108,7 @@ TEST(ModuleLoadTest, TheMarkerAnswersOneBeforeAndAfterRegistration) {
   EXPECT_EQ(marker(), 1);
   EXPECT_TRUE(QORTesting::EventsOf(Operation::RegistrationCall).empty());
 
-  EXPECT_EQ(QORModuleLoader::RunRegistrations(), 12);
+  EXPECT_EQ(QORModuleLoader::RunRegistrations(), static_cast<int>(kInterfaceCount));
   EXPECT_EQ(marker(), 1);
   EXPECT_EQ(marker(), 1);
   CloseLibrary(handle);

@@ -55,8 +55,9 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadServicesCase, testing::ValuesIn(LoadServices
                            return std::string(info.param.name);
                          });
 
-// Step 6 of the load state: an owning container that is missing is reached
-// through its handle, and the null-handle error leaves the service.
+// The load state after the part-container check: an owning container that
+// is missing is reached through its handle, and the null-handle error
+// leaves the service.
 TEST(LoadServices, LoadStateWithoutOwningContainerRaisesTheNullHandleError) {
   QORDocument document;
   const QORLayoutScene scene = QORBuildLayoutScene(document);

@@ -36,7 +36,7 @@ using QORTesting::Operation;
 
 constexpr int kThreads = 12;
 constexpr int kRounds = 20;
-constexpr std::size_t kInterfaces = 12;
+constexpr std::size_t kInterfaces = kInterfaceCount;
 
 // Events of `operation` about `subject`.
 std::size_t EventsAbout(Operation operation, const void* subject) {
@@ -65,7 +65,7 @@ struct Sightings {
   std::atomic<int> splitMetaClasses{0};  // a thread saw two pointers for one interface
   std::atomic<int> registrationsRun{0};  // entries called by RunRegistrations
   std::atomic<int> tableRuns{0};         // RunRegistrationsOf calls
-  std::atomic<int> shortTableRuns{0};    // ... that did not call all twelve entries
+  std::atomic<int> shortTableRuns{0};    // ... that did not call every entry
   std::atomic<int> wrongServiceCalls{0};
   std::atomic<int> impossibleSwitchAnswers{0};
 };
@@ -122,7 +122,8 @@ TEST(FirstUseStress, ManyThreadsAtOnceMakeOneOfEachFirstThingAndKeepEverythingWh
     if (round == 0) seen.registrationsRun.fetch_add(QORModuleLoader::RunRegistrations());
     if (round % 5 == 0) {
       seen.tableRuns.fetch_add(1);
-      if (QORModuleLoader::RunRegistrationsOf(module) != 12) seen.shortTableRuns.fetch_add(1);
+      if (QORModuleLoader::RunRegistrationsOf(module) != static_cast<int>(kInterfaces))
+        seen.shortTableRuns.fetch_add(1);
     }
   };
   auto services = [&] { seen.wrongServiceCalls.fetch_add(prepared.CallEach()); };
@@ -193,13 +194,13 @@ TEST(FirstUseStress, ManyThreadsAtOnceMakeOneOfEachFirstThingAndKeepEverythingWh
   }
 
   // RunRegistrations ran the table once among all its callers.
-  EXPECT_EQ(seen.registrationsRun.load(), 12);
+  EXPECT_EQ(seen.registrationsRun.load(), static_cast<int>(kInterfaces));
   EXPECT_EQ(seen.shortTableRuns.load(), 0);
   const std::vector<QORModuleRecord> modules = QORModuleLoader::Modules();
   const QORModuleRecord* const record = BrenmodRecord(modules);
   ASSERT_NE(record, nullptr);
   EXPECT_TRUE(record->registered);
-  ASSERT_EQ(record->registrations.size(), 12u);
+  ASSERT_EQ(record->registrations.size(), kInterfaces);
   for (const QORRegistrationRecord& registration : record->registrations)
     EXPECT_EQ(registration.returned, module);
 

@@ -14,8 +14,9 @@
 
 namespace {
 
-// The line numbers of the reports are the failure table's, whatever line of
-// this file a check sits on: callers and log readers match them.
+// Each report line carries a fixed line number per check, whatever line of
+// this file the check sits on: callers and log readers match the numbers,
+// so they stay as they are when the code moves.
 constexpr int kLineLoadStateNullContext = 46;
 constexpr int kLineLoadStateNotSpecObject = 50;
 constexpr int kLineLoadStateNotInPartContainer = 54;

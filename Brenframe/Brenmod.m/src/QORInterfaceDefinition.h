@@ -2,11 +2,15 @@
 #define QORInterfaceDefinition_h
 
 // Inside the module: the definitions that every interface shares, written
-// once. An interface's source says QOR_DEFINE_INTERFACE(Name, "identifier")
-// and, when it has a handle, QOR_DEFINE_HANDLE_CAST(Name).
+// once. An interface's source says QOR_DEFINE_INTERFACE(Name, HANDLE) or
+// QOR_DEFINE_INTERFACE(Name, NO_HANDLE); its identifier, and whether it has
+// a handle, are in the one list of the interfaces (QORInterfaceList.h),
+// with which the definition must agree.
 
 #include "GUID.h"
+#include "QORBaseUnknown_var.h"
 #include "QORBrenmodModule.h"
+#include "QORInterfaceList.h"
 #include "QORMetaClass.h"
 #include "QORRegistrationTable.h"
 
@@ -68,6 +72,18 @@ inline QORMetaClass* QORInterfaceMetaClass(std::atomic<QORMetaClass*>& cache, GU
 // succeeded, and returns the module object.
 QOROMModule* QORRegisterInterface(const GUID& iid, QORMetaClass* metaClass);
 
+// Each listed interface's row, by its name: what its definition takes from
+// the list. An interface that is not listed has no row here.
+namespace QORListedInterface {
+#define QOR_LISTED_INTERFACE_ROW(Name, Identifier, Handle, Operations, First, Last) \
+  struct Name {                                                                     \
+    static constexpr char identifier[] = Identifier;                                \
+    static constexpr bool hasHandle = QOR_INTERFACE_HAS_HANDLE(Handle);             \
+  };
+QOR_INTERFACE_LIST(QOR_LISTED_INTERFACE_ROW)
+#undef QOR_LISTED_INTERFACE_ROW
+}  // namespace QORListedInterface
+
 }  // namespace Brenmod
 
 #define QOR_DEFINE_SPECIAL_MEMBERS(Interface)                             \
@@ -96,10 +112,14 @@ QOROMModule* QORRegisterInterface(const GUID& iid, QORMetaClass* metaClass);
 // their own file, inlined, rather than through MetaObject: an exported
 // function may be interposed, so a call of it from inside the module would go
 // through the PLT, one indirect jump more on the hot path.
-#define QOR_DEFINE_INTERFACE(Interface, IdentifierText)                                            \
+#define QOR_DEFINE_INTERFACE(Interface, Handle)                                                    \
+  static_assert(                                                                                   \
+      Brenmod::QORListedInterface::Interface::hasHandle == QOR_INTERFACE_HAS_HANDLE(Handle),       \
+      #Interface ": the definition and QORInterfaceList.h differ on the handle");                  \
   namespace {                                                                                      \
   /* constexpr, so that malformed text stops the build (QORMakeGUID) */                            \
-  constexpr GUID Interface##Identifier = Brenmod::QORMakeGUID(IdentifierText);                     \
+  constexpr GUID Interface##Identifier =                                                           \
+      Brenmod::QORMakeGUID(Brenmod::QORListedInterface::Interface::identifier);                    \
   }                                                                                                \
   GUID IID_##Interface = Interface##Identifier;                                                    \
   namespace {                                                                                      \
@@ -124,6 +144,7 @@ QOROMModule* QORRegisterInterface(const GUID& iid, QORMetaClass* metaClass);
   namespace {                                                                                      \
   QOR_REGISTRATION_ENTRY(Interface, QORRegister_##Interface)                                       \
   }                                                                                                \
-  }
+  }                                                                                                \
+  QOR_IF_HANDLE(Handle, (QOR_DEFINE_HANDLE_CAST(Interface)))
 
 #endif

@@ -2,7 +2,7 @@
 #define QORInterfaceMocks_h
 
 /// @file
-/// A GoogleMock class for each of the framework's twelve interfaces.
+/// A GoogleMock class for each of the framework's interfaces.
 ///
 /// The mock of `QORIxxx` is `QORIxxxMock`: a component that answers that
 /// interface (see QORMockComponent), with every operation a `MOCK_METHOD`.

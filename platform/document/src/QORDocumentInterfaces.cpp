@@ -10,7 +10,7 @@
 #include "QORTrace.h"
 #include "om_guard.h"
 
-using QORTesting::Operation;
+using QORTrace::Operation;
 
 GUID IID_QORIContainer = {
     0xB211CA6D, 0xDD4A, 0x4A23, {0xBA, 0xF2, 0x93, 0x82, 0x20, 0x65, 0xB9, 0x38}};

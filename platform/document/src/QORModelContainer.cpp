@@ -10,7 +10,7 @@
 
 #include <memory>
 
-using QORTesting::Operation;
+using QORTrace::Operation;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "QORImplementationClass.h"
 #include "QORTrace.h"
 
-using QORTesting::Operation;
+using QORTrace::Operation;
 
 QORModelFeature::QORModelFeature(QORBaseUnknown* owner, const char* className)
     : class_(QORImplementationClass(className)), owner_(owner) {

@@ -3,7 +3,7 @@
 #include "QORImplementationClass.h"
 #include "QORTrace.h"
 
-using QORTesting::Operation;
+using QORTrace::Operation;
 
 QORModelObject::QORModelObject(const char* className) : class_(QORImplementationClass(className)) {}
 

@@ -3,7 +3,7 @@
 #include "QORModelContainer.h"
 #include "QORTrace.h"
 
-using QORTesting::Operation;
+using QORTrace::Operation;
 
 int QORSpecIsClipSource(const QORIContainer_var& container) {
   QORIContainer* const pointer = container;

@@ -13,12 +13,10 @@
 
 class QORMetaClass;
 
-// The name that the call sites use, as the test control does.
-namespace QORTesting {
-using Operation = QORPlatformOperation;
-}
-
 namespace QORTrace {
+
+// The name that the call sites use.
+using Operation = QORPlatformOperation;
 
 using Outcome = QORPlatformObserver::Outcome;
 

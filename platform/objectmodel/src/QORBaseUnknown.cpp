@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-using QORTesting::Operation;
+using QORTrace::Operation;
 
 GUID IID_QORBaseUnknown = {
     0x5A1B7C30, 0x0E2D, 0x4F61, {0x9C, 0x3A, 0x27, 0x41, 0xB8, 0x0D, 0x6E, 0x15}};

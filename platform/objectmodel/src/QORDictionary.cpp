@@ -9,7 +9,7 @@
 #include <deque>
 #include <mutex>
 
-using QORTesting::Operation;
+using QORTrace::Operation;
 
 GUID CLSID_QORMetaClass = {
     0x7D2E4A91, 0x3C5B, 0x4E08, {0xA6, 0x1F, 0x92, 0x0B, 0x5C, 0x73, 0xD4, 0x28}};

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <mutex>
 
-using QORTesting::Operation;
+using QORTrace::Operation;
 
 const char* QORGetEnv(const char* name) {
   QORTrace::Enter(Operation::GetEnv, nullptr, name ? name : "(null)");

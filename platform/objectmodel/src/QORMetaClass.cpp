@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-using QORTesting::Operation;
+using QORTrace::Operation;
 
 QORMetaClass::QORMetaClass(const GUID* classId, const char* name, QORMetaClass* parent,
                            QORMetaClass* secondParent, ENUMTypeOfClass kind)

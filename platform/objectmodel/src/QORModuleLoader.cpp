@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <mutex>
 
-using QORTesting::Operation;
+using QORTrace::Operation;
 
 namespace {
 

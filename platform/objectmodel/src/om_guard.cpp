@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-using QORTesting::Operation;
+using QORTrace::Operation;
 
 namespace {
 

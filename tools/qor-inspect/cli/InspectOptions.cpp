@@ -60,7 +60,7 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
     } else if (argument == "--") {
       optionsEnded = true;
     } else if (argument == "--json") {
-      options.json = true;
+      options.format = ReportFormat::Json;
     } else if (argument == "--check") {
       options.check = true;
     } else if (argument == "--demo") {

@@ -1,6 +1,8 @@
 #ifndef InspectOptions_h
 #define InspectOptions_h
 
+#include "ReportOutput.h"
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -21,14 +23,14 @@ inline constexpr char kDemoModule[] = "Brenmod";
 
 // What the command line asks for.
 struct InspectOptions {
-  std::vector<ModuleRequest> modules;     // in command-line order; one with --demo
-  std::optional<std::string> modulePath;  // --module-path, which overrides QOR_MODULE_PATH
-  bool json = false;                      // --json: one JSON document instead of text
-  bool demo = false;                      // --demo: run the layout services on sample documents
-  bool help = false;                      // --help: the usage text, nothing loaded
-  bool version = false;                   // --version: the tool's version, nothing loaded
-  bool check = false;                     // --check: the exit status says whether all are sound
-  std::optional<std::string> baseline;    // --compare: the report to compare the tables with
+  std::vector<ModuleRequest> modules;        // in command-line order; one with --demo
+  std::optional<std::string> modulePath;     // --module-path, which overrides QOR_MODULE_PATH
+  ReportFormat format = ReportFormat::Text;  // --json: Json, one document instead of text
+  bool demo = false;                         // --demo: run the layout services on sample documents
+  bool help = false;                         // --help: the usage text, nothing loaded
+  bool version = false;                      // --version: the tool's version, nothing loaded
+  bool check = false;                        // --check: the exit status says whether all are sound
+  std::optional<std::string> baseline;       // --compare: the report to compare the tables with
   // --timeout: how long one module's inspection may take.
   std::chrono::milliseconds timeLimit = std::chrono::seconds(10);
   // The hidden --inspect-child=CHANNEL: this process is the child that

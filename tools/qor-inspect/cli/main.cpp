@@ -138,7 +138,7 @@ int Inspect(const InspectOptions& options) {
   }
   const bool anyInspected = std::any_of(report.modules.begin(), report.modules.end(),
                                         [](const ModuleReport& module) { return !module.failure; });
-  if (anyInspected) WriteReport(options.json ? RenderJson(report) : RenderText(report));
+  if (anyInspected) WriteReport(Render(options.format, report));
   return status;
 }
 
@@ -150,7 +150,7 @@ int Demo(const InspectOptions& options) {
   report.module = target.name;
   report.file = target.file;
   report.checked = options.check;
-  WriteReport(options.json ? RenderJson(report) : RenderText(report));
+  WriteReport(Render(options.format, report));
   return options.check ? SoundnessStatus(target.file, SoundnessProblems(report))
                        : static_cast<int>(ExitCode::Success);
 }
@@ -159,7 +159,7 @@ int List(const InspectOptions& options) {
   ModuleList list;
   list.searchPath = ModuleSearchPath(options.modulePath);
   list.modules = ModulesOnPath(list.searchPath);
-  WriteReport(options.json ? RenderJson(list) : RenderText(list));
+  WriteReport(Render(options.format, list));
   return static_cast<int>(ExitCode::Success);
 }
 

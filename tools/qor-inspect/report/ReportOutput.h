@@ -7,6 +7,19 @@
 
 #include <string>
 
+// The output formats. A new one is a value here, its three writers beside
+// the others, its case in each Render (the compiler names a missing one) and
+// its option on the command line.
+enum class ReportFormat {
+  Text,  // for people
+  Json,  // one JSON document (docs/qor-inspect-json.md)
+};
+
+// The report, the demo or the list in `format`.
+std::string Render(ReportFormat format, const InspectionReport& report);
+std::string Render(ReportFormat format, const DemoReport& report);
+std::string Render(ReportFormat format, const ModuleList& list);
+
 // The report as text for people: per module its file, marker, registration
 // table as aligned columns and switches, then the development stage.
 std::string RenderText(const InspectionReport& report);
