@@ -1,11 +1,15 @@
 #include "InspectionChild.h"
 
+#include "File.h"
+#include "FileName.h"
 #include "InspectFailure.h"
 #include "Process.h"
 #include "ReportJson.h"
+#include "ReportValidity.h"
 #include "SystemError.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -24,13 +28,22 @@ std::string Seconds(std::chrono::milliseconds limit) {
   return text + " s";
 }
 
+std::string Mebibytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
 // Why the child gave no report, from how it ended.
 ModuleFailure FailureOfEnd(const ToolProcessEnd& end, const std::string& file,
-                           std::chrono::milliseconds limit) {
+                           std::chrono::milliseconds limit, const ProcessLimits& limits) {
   switch (end.kind) {
     case ToolProcessEnd::Kind::TimedOut:
       return {ExitCode::TimedOut, file + ": the inspection ran past the time limit of " +
                                       Seconds(limit) + " and was stopped"};
+    case ToolProcessEnd::Kind::OutOfMemory:
+      return {ExitCode::LimitReached, file + ": the inspection ran past the memory limit of " +
+                                          Mebibytes(limits.memoryBytes) + " and was stopped"};
+    case ToolProcessEnd::Kind::FileTooLarge:
+      return {ExitCode::LimitReached, file +
+                                          ": the inspection wrote a file past the size limit of " +
+                                          Mebibytes(limits.fileSizeBytes) + " and was stopped"};
     case ToolProcessEnd::Kind::Signalled:
       return {ExitCode::Signalled,
               file + ": the inspection was killed by " + SignalText(end.status)};
@@ -41,32 +54,67 @@ ModuleFailure FailureOfEnd(const ToolProcessEnd& end, const std::string& file,
                                       std::to_string(end.status)};
 }
 
-// The child's result: its report, or the failure it met. A child that
-// ended otherwise than by handing a result over, or sent one that is not
-// whole, gets the failure of how it ended.
-Json ChildResult(const std::vector<std::string>& arguments, const std::string& file,
-                 std::chrono::milliseconds limit, ModuleOutput& output) {
+ModuleFailure Refused(const std::string& file, const std::string& why) {
+  return {ExitCode::Misreported, file + ": the inspection's report was refused: " + why};
+}
+
+// What came of a child: what it sent, read strictly, one JSON object
+// holding either its report or the failure it met and nothing else; or
+// else what the parent found: the failure of how it ended, when it ended
+// otherwise than by handing a result over, or the refusal of what it sent.
+struct ChildAnswer {
+  Json sent;
+  std::optional<ModuleFailure> found;
+};
+
+ChildAnswer ChildResult(const std::vector<std::string>& arguments, const CheckedModuleFile& checked,
+                        const InspectionLimits& limits, ModuleOutput& output) {
+  const std::string& file = checked.file->Path();
   ToolProcessEnd end;
+  std::vector<std::string> childArguments = arguments;
+  childArguments.insert(
+      childArguments.end(),
+      {"--file-size-limit", std::to_string(limits.process.fileSizeBytes >> 20), "--process-limit",
+       std::to_string(limits.process.processes), "--file", file});
   try {
-    end = RunToolProcess(kChildOption, arguments, limit);
+    end = RunToolProcess(kChildOption, childArguments, limits.time, limits.process,
+                         checked.file.get());
   } catch (const SystemError& error) {
     throw InspectFailure(ExitCode::Failed, error.what());
   }
   output = {end.standardOutput, end.standardError};
-  ModuleFailure failure = FailureOfEnd(end, file, limit);
+  ModuleFailure failure = FailureOfEnd(end, file, limits.time, limits.process);
   if (end.kind == ToolProcessEnd::Kind::Exited && end.status == 0) {
     Json result = Json::parse(end.channel, nullptr, false);
-    if (result.is_object() && (result.contains(kReportKey) || result.contains(kFailureKey)))
-      return result;
-    failure = {ExitCode::Failed, file + ": the inspection ended without a report"};
+    const bool whole = result.is_object() && result.size() == 1;
+    if (end.channelOverflowed)
+      failure = Refused(file, "it is longer than " + Mebibytes(kChannelLimit));
+    else if (end.channel.empty())
+      failure = {ExitCode::Failed, file + ": the inspection ended without a report"};
+    else if (!whole || (!result.contains(kReportKey) && !result.contains(kFailureKey)))
+      failure = Refused(file, "it is not one report or one failure");
+    else
+      return {std::move(result), std::nullopt};
   }
-  return {
-      {kFailureKey, {{"exitCode", static_cast<int>(failure.code)}, {"message", failure.message}}}};
+  return {Json(), failure};
 }
 
+// The failure that the child sent, shortened, if a child may send it: only
+// what an inspection finds in the child itself. Raises std::runtime_error
+// otherwise, and nlohmann's errors for what is not of its form.
 ModuleFailure FailureFrom(const Json& json) {
-  return {static_cast<ExitCode>(json.at("exitCode").get<int>()),
-          json.at("message").get<std::string>()};
+  if (json.size() != 2) throw std::runtime_error("its failure holds other fields");
+  const int code = json.at("exitCode").get<int>();
+  if (!IsChildFailure(static_cast<ExitCode>(code)))
+    throw std::runtime_error("it ends with the failure code " + std::to_string(code) +
+                             ", which an inspection cannot give");
+  return {static_cast<ExitCode>(code), Shortened(json.at("message").get<std::string>())};
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+  std::string joined;
+  for (const std::string& text : texts) joined += (joined.empty() ? "" : "; ") + text;
+  return joined;
 }
 
 Json FailureJson(const InspectFailure& failure) {
@@ -96,38 +144,56 @@ int RunChild(const std::string& channel, const std::string& file, const Work& wo
 
 }  // namespace
 
-ModuleReport InspectInChild(const std::string& file, std::chrono::milliseconds limit) {
+ModuleReport InspectInChild(const CheckedModuleFile& checked, const InspectionLimits& limits) {
+  const std::string& file = checked.file->Path();
   ModuleOutput output;
-  const Json result = ChildResult({"--file", file}, file, limit, output);
+  const ChildAnswer answer = ChildResult({}, checked, limits, output);
+  const Json& result = answer.sent;
   ModuleReport report;
   try {
-    if (result.contains(kReportKey))
+    if (answer.found) {
+      report.failure = answer.found;
+    } else if (result.contains(kReportKey)) {
       report = result.at(kReportKey).get<ModuleReport>();
-    else
+      // The parent's names, whatever the child made of them, for the
+      // cross-check with the file.
+      report.name = ModuleNameOfFile(file);
+      if (const std::vector<std::string> defects = ReportDefects(report); !defects.empty())
+        throw std::runtime_error(Joined(defects));
+      if (const std::vector<std::string> found = Contradictions(report, checked); !found.empty())
+        throw std::runtime_error("the file says otherwise: " + Joined(found));
+    } else {
       report.failure = FailureFrom(result.at(kFailureKey));
-  } catch (const Json::exception& error) {
+    }
+  } catch (const std::exception& error) {
     report = ModuleReport();
-    report.failure = ModuleFailure{
-        ExitCode::Failed, file + ": the inspection sent a report not of its form: " + error.what()};
+    report.failure = Refused(file, Shortened(error.what()));
   }
   report.output = output;
   return report;
 }
 
-DemoReport DemoInChild(const std::string& file, std::chrono::milliseconds limit) {
+DemoReport DemoInChild(const CheckedModuleFile& checked, const InspectionLimits& limits) {
+  const std::string& file = checked.file->Path();
   ModuleOutput output;
-  const Json result = ChildResult({"--demo", "--file", file}, file, limit, output);
+  const ChildAnswer answer = ChildResult({"--demo"}, checked, limits, output);
+  const Json& result = answer.sent;
   DemoReport report;
+  ModuleFailure failure{ExitCode::Success, ""};
   try {
-    if (!result.contains(kReportKey)) {
-      const ModuleFailure failure = FailureFrom(result.at(kFailureKey));
-      throw InspectFailure(failure.code, failure.message);
+    if (answer.found) {
+      failure = *answer.found;
+    } else if (result.contains(kReportKey)) {
+      report = result.at(kReportKey).get<DemoReport>();
+      if (const std::vector<std::string> defects = ReportDefects(report); !defects.empty())
+        throw std::runtime_error(Joined(defects));
+    } else {
+      failure = FailureFrom(result.at(kFailureKey));
     }
-    report = result.at(kReportKey).get<DemoReport>();
-  } catch (const Json::exception& error) {
-    throw InspectFailure(ExitCode::Failed,
-                         file + ": the demo sent a report not of its form: " + error.what());
+  } catch (const std::exception& error) {
+    failure = Refused(file, Shortened(error.what()));
   }
+  if (failure.code != ExitCode::Success) throw InspectFailure(failure.code, failure.message);
   report.output = output;
   return report;
 }

@@ -1,9 +1,15 @@
 #include "Library.h"
 
+#include "Descriptors.h"
+
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -56,4 +62,36 @@ void* OwnFunction(void* handle, const std::string& symbol) {
 bool InLibrary(void* handle, const void* address) {
   const link_map* library = LinkMapOfHandle(handle);
   return library && LinkMapOfAddress(address) == library;
+}
+
+bool IsLoaded(const std::string& name) {
+  void* library = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+  if (!library) return false;
+  dlclose(library);
+  return true;
+}
+
+bool LoadDependency(const std::string& path) {
+  return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr;
+}
+
+bool IsHandedOverLibrary(void* handle) {
+  const link_map* library = LinkMapOfHandle(handle);
+  struct stat file {};
+  if (!library || fstat(kModuleFileDescriptor, &file) != 0) return false;
+  // The mapping that holds the library's dynamic section: "start-end perms
+  // offset major:minor inode path".
+  const auto address = reinterpret_cast<std::uintptr_t>(library->l_ld);
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    unsigned long long start = 0, end = 0, offset = 0, inode = 0;
+    unsigned int major = 0, minor = 0;
+    char permissions[8] = {};
+    if (std::sscanf(line.c_str(), "%llx-%llx %7s %llx %x:%x %llu", &start, &end, permissions,
+                    &offset, &major, &minor, &inode) != 7)
+      continue;
+    if (address < start || address >= end) continue;
+    return makedev(major, minor) == file.st_dev && inode == file.st_ino;
+  }
+  return false;
 }
