@@ -67,22 +67,25 @@ struct ChildAnswer {
   std::optional<ModuleFailure> found;
 };
 
-ChildAnswer ChildResult(const std::vector<std::string>& arguments, const CheckedModuleFile& checked,
-                        const InspectionLimits& limits, ModuleOutput& output) {
-  const std::string& file = checked.file->Path();
-  ToolProcessEnd end;
+// Runs the child for the checked file, with `arguments` beside the file and
+// the limits that the child applies itself.
+ToolProcessEnd RunChild(const std::vector<std::string>& arguments, const CheckedModuleFile& checked,
+                        const InspectionLimits& limits) {
   std::vector<std::string> childArguments = arguments;
   childArguments.insert(
       childArguments.end(),
       {"--file-size-limit", std::to_string(limits.process.fileSizeBytes >> 20), "--process-limit",
-       std::to_string(limits.process.processes), "--file", file});
+       std::to_string(limits.process.processes), "--file", checked.file->Path()});
   try {
-    end = RunToolProcess(kChildOption, childArguments, limits.time, limits.process,
-                         checked.file.get());
+    return RunToolProcess(kChildOption, childArguments, limits.time, limits.process,
+                          checked.file.get());
   } catch (const SystemError& error) {
     throw InspectFailure(ExitCode::Failed, error.what());
   }
-  output = {end.standardOutput, end.standardError};
+}
+
+ChildAnswer ChildResult(const ToolProcessEnd& end, const std::string& file,
+                        const InspectionLimits& limits) {
   ModuleFailure failure = FailureOfEnd(end, file, limits.time, limits.process);
   if (end.kind == ToolProcessEnd::Kind::Exited && end.status == 0) {
     Json result = Json::parse(end.channel, nullptr, false);
@@ -145,9 +148,17 @@ int RunChild(const std::string& channel, const std::string& file, const Work& wo
 }  // namespace
 
 ModuleReport InspectInChild(const CheckedModuleFile& checked, const InspectionLimits& limits) {
+  return TakeReport(RunChild({}, checked, limits), checked, limits);
+}
+
+DemoReport DemoInChild(const CheckedModuleFile& checked, const InspectionLimits& limits) {
+  return TakeDemoReport(RunChild({"--demo"}, checked, limits), checked, limits);
+}
+
+ModuleReport TakeReport(const ToolProcessEnd& end, const CheckedModuleFile& checked,
+                        const InspectionLimits& limits) {
   const std::string& file = checked.file->Path();
-  ModuleOutput output;
-  const ChildAnswer answer = ChildResult({}, checked, limits, output);
+  const ChildAnswer answer = ChildResult(end, file, limits);
   const Json& result = answer.sent;
   ModuleReport report;
   try {
@@ -169,14 +180,14 @@ ModuleReport InspectInChild(const CheckedModuleFile& checked, const InspectionLi
     report = ModuleReport();
     report.failure = Refused(file, Shortened(error.what()));
   }
-  report.output = output;
+  report.output = {end.standardOutput, end.standardError};
   return report;
 }
 
-DemoReport DemoInChild(const CheckedModuleFile& checked, const InspectionLimits& limits) {
+DemoReport TakeDemoReport(const ToolProcessEnd& end, const CheckedModuleFile& checked,
+                          const InspectionLimits& limits) {
   const std::string& file = checked.file->Path();
-  ModuleOutput output;
-  const ChildAnswer answer = ChildResult({"--demo"}, checked, limits, output);
+  const ChildAnswer answer = ChildResult(end, file, limits);
   const Json& result = answer.sent;
   DemoReport report;
   ModuleFailure failure{ExitCode::Success, ""};
@@ -194,7 +205,7 @@ DemoReport DemoInChild(const CheckedModuleFile& checked, const InspectionLimits&
     failure = Refused(file, Shortened(error.what()));
   }
   if (failure.code != ExitCode::Success) throw InspectFailure(failure.code, failure.message);
-  report.output = output;
+  report.output = {end.standardOutput, end.standardError};
   return report;
 }
 

@@ -44,6 +44,14 @@ ModuleReport InspectInChild(const CheckedModuleFile& checked, const InspectionLi
 // running, NoLayoutServices included.
 DemoReport DemoInChild(const CheckedModuleFile& checked, const InspectionLimits& limits);
 
+// The parent's reading of what a child left, `end`: InspectInChild and
+// DemoInChild without the child. A report that is refused, or a failure,
+// is the result's failure, or for the demo raised as InspectFailure.
+ModuleReport TakeReport(const ToolProcessEnd& end, const CheckedModuleFile& checked,
+                        const InspectionLimits& limits);
+DemoReport TakeDemoReport(const ToolProcessEnd& end, const CheckedModuleFile& checked,
+                          const InspectionLimits& limits);
+
 // The child's side: inspects `file` (see InspectModule) and writes the
 // result to `channel`. Returns the child's exit status; the caller ends the
 // process with it at once, running no exit-time code of the module's.
