@@ -34,9 +34,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // One line, whatever the message holds (a file name may carry a newline, a
-// module's message anything), escaped as the text report is.
+// module's message anything).
 void PrintError(const std::string& message) {
-  std::fprintf(stderr, "qor-inspect: %s\n", TerminalText(message).c_str());
+  std::fprintf(stderr, "qor-inspect: %s\n", TerminalText(message, UnsafeBytes::Replaced).c_str());
 }
 
 bool WriteAll(const std::string& text) {

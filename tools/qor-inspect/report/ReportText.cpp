@@ -207,20 +207,24 @@ void AppendCall(std::string& out, const DemoCall& call) {
 
 }  // namespace
 
-std::string TerminalText(const std::string& text) {
+std::string TerminalText(const std::string& text, UnsafeBytes unsafe) {
   std::string shown;
-  char escape[8];
-  const auto escapeByte = [&](unsigned char byte) {
+  const auto unsafeByte = [&](unsigned char byte) {
+    if (unsafe == UnsafeBytes::Replaced) {
+      shown += '?';
+      return;
+    }
+    char escape[8];
     std::snprintf(escape, sizeof escape, "\\x%02x", byte);
     shown += escape;
   };
   for (std::size_t at = 0; at < text.size();) {
     const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte == '\\') {
+    if (byte == '\\' && unsafe == UnsafeBytes::Escaped) {
       shown += "\\\\";
       ++at;
     } else if (byte < 0x20 || byte == 0x7f) {
-      escapeByte(byte);
+      unsafeByte(byte);
       ++at;
     } else if (byte < 0x80) {
       shown += static_cast<char>(byte);
@@ -228,13 +232,13 @@ std::string TerminalText(const std::string& text) {
     } else {
       // A whole UTF-8 sequence passes, but for the C1 controls (U+0080 to
       // U+009F), which some terminals obey; a byte of no whole sequence is
-      // escaped alone.
+      // taken alone.
       const std::size_t length = Utf8SequenceLength(text, at);
       const bool control =
           length == 2 && byte == 0xc2 && static_cast<unsigned char>(text[at + 1]) < 0xa0;
       if (length == 0 || control) {
         for (std::size_t i = 0; i < (length ? length : 1); ++i)
-          escapeByte(static_cast<unsigned char>(text[at + i]));
+          unsafeByte(static_cast<unsigned char>(text[at + i]));
         at += length ? length : 1;
       } else {
         shown.append(text, at, length);

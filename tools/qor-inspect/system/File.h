@@ -31,7 +31,7 @@ public:
 
 private:
   std::string path_;
-  std::intptr_t native_;
+  std::intptr_t native_ = -1;  // none: on POSIX no descriptor, on Windows INVALID_HANDLE_VALUE
 };
 
 // The content of the file `path` (see ModuleFile).

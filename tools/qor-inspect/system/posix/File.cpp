@@ -58,7 +58,7 @@ std::string ReadAll(int descriptor, std::size_t size) {
 
 }  // namespace
 
-ModuleFile::ModuleFile(const std::string& path) : path_(path), native_(-1) {
+ModuleFile::ModuleFile(const std::string& path) : path_(path) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) {
     if (errno == ENOENT || errno == ENOTDIR)

@@ -7,7 +7,8 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -84,13 +85,21 @@ bool IsHandedOverLibrary(void* handle) {
   const auto address = reinterpret_cast<std::uintptr_t>(library->l_ld);
   std::ifstream maps("/proc/self/maps");
   for (std::string line; std::getline(maps, line);) {
-    unsigned long long start = 0, end = 0, offset = 0, inode = 0;
-    unsigned int major = 0, minor = 0;
-    char permissions[8] = {};
-    if (std::sscanf(line.c_str(), "%llx-%llx %7s %llx %x:%x %llu", &start, &end, permissions,
-                    &offset, &major, &minor, &inode) != 7)
-      continue;
-    if (address < start || address >= end) continue;
+    // Each number is read where the last one ended; strtoull stops at the
+    // separator, which the next read steps over.
+    const char* at = line.c_str();
+    char* end = nullptr;
+    const unsigned long long start = std::strtoull(at, &end, 16);
+    if (*end != '-') continue;
+    const unsigned long long stop = std::strtoull(end + 1, &end, 16);
+    if (address < start || address >= stop) continue;
+    // Past the permissions and the offset to the device.
+    for (int field = 0; field < 2 && end; ++field) end = std::strchr(end + 1, ' ');
+    if (!end) return false;
+    const unsigned long major = std::strtoul(end + 1, &end, 16);
+    if (*end != ':') return false;
+    const unsigned long minor = std::strtoul(end + 1, &end, 16);
+    const unsigned long long inode = std::strtoull(end, &end, 10);
     return makedev(major, minor) == file.st_dev && inode == file.st_ino;
   }
   return false;

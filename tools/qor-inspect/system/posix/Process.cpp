@@ -79,6 +79,10 @@ public:
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int Get() const { return descriptor_; }
+  void Close() {
+    if (descriptor_ >= 0) close(descriptor_);
+    descriptor_ = -1;
+  }
 
 private:
   int descriptor_;
@@ -135,10 +139,10 @@ std::vector<pid_t> Children() {
     stat[length] = '\0';
     // "pid (name) state ppid ...": the name may hold blanks and parentheses.
     const char* afterName = std::strrchr(stat, ')');
-    char state = 0;
-    long parent = 0;
-    if (afterName && std::sscanf(afterName + 1, " %c %ld", &state, &parent) == 2 && parent == self)
-      children.push_back(pid);
+    if (!afterName || std::strlen(afterName) < 4) return;
+    char* end = nullptr;
+    const long parent = std::strtol(afterName + 4, &end, 10);  // after ") S "
+    if (end != afterName + 4 && parent == self) children.push_back(pid);
   });
   return children;
 }
@@ -177,8 +181,10 @@ std::uint64_t ResidentBytes(pid_t pid) {
   const ssize_t length = file.Get() < 0 ? -1 : read(file.Get(), text, sizeof text - 1);
   if (length <= 0) return 0;
   text[length] = '\0';
-  unsigned long long size = 0, resident = 0;
-  if (std::sscanf(text, "%llu %llu", &size, &resident) != 2) return 0;
+  // "size resident ...", in pages.
+  char* end = nullptr;
+  std::strtoull(text, &end, 10);
+  const unsigned long long resident = std::strtoull(end, nullptr, 10);
   return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
@@ -266,6 +272,13 @@ std::uint64_t ProcessesOfUser() {
   return count;
 }
 
+// A duplicate of `descriptor` above the child's own, closed on exec.
+int Above(int descriptor) {
+  const int moved = fcntl(descriptor, F_DUPFD_CLOEXEC, kModuleFileDescriptor + 1);
+  if (moved < 0) Fail("no descriptor for the inspection");
+  return moved;
+}
+
 void SetLimit(int resource, std::uint64_t value, const char* what) {
   const rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
   if (setrlimit(resource, &limit) != 0) Fail(std::string("cannot limit ") + what);
@@ -278,14 +291,19 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
                               const ModuleFile* file) {
   BecomeSubreaper();
   std::array<Pipe, 3> pipes;  // standard output, standard error, channel
+  // What the child gets, each first moved above the descriptors that it
+  // lands on, so that no move in the child overwrites one still to come.
+  Descriptor output(Above(pipes[0].Write()));
+  Descriptor errors(Above(pipes[1].Write()));
+  Descriptor channel(Above(pipes[2].Write()));
+  Descriptor handedOver(file ? Above(static_cast<int>(file->Native())) : -1);
   SpawnSetup spawn;
   posix_spawn_file_actions_addopen(&spawn.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&spawn.actions, pipes[0].Write(), STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&spawn.actions, pipes[1].Write(), STDERR_FILENO);
-  posix_spawn_file_actions_adddup2(&spawn.actions, pipes[2].Write(), kChannelDescriptor);
+  posix_spawn_file_actions_adddup2(&spawn.actions, output.Get(), STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&spawn.actions, errors.Get(), STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&spawn.actions, channel.Get(), kChannelDescriptor);
   if (file)
-    posix_spawn_file_actions_adddup2(&spawn.actions, static_cast<int>(file->Native()),
-                                     kModuleFileDescriptor);
+    posix_spawn_file_actions_adddup2(&spawn.actions, handedOver.Get(), kModuleFileDescriptor);
   // Whatever this process inherited stays here.
   posix_spawn_file_actions_addclosefrom_np(&spawn.actions, kModuleFileDescriptor + 1);
   // A session of its own, and so no controlling terminal: nothing the
@@ -306,7 +324,9 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
     errno = spawned;
     Fail("cannot start the inspection");
   }
+  // Only the child may write now, so that its end is the pipes' end.
   for (Pipe& pipe : pipes) pipe.CloseWrite();
+  for (Descriptor* mine : {&output, &errors, &channel, &handedOver}) mine->Close();
   // The child's end is a descriptor to wait on beside its streams (through
   // syscall(): glibc 2.36's <sys/pidfd.h> gives C++ no C linkage for it).
   const Descriptor childFd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));

@@ -38,7 +38,7 @@ std::string ReadAll(HANDLE file, const std::string& path) {
 
 }  // namespace
 
-ModuleFile::ModuleFile(const std::string& path) : path_(path), native_(0) {
+ModuleFile::ModuleFile(const std::string& path) : path_(path) {
   // Opened for reading only, never to run, and sharing only reading: while
   // the handle is open, nobody can write, rename or delete the file. A
   // folder cannot be opened so, which tells it apart.
@@ -57,18 +57,18 @@ ModuleFile::ModuleFile(const std::string& path) : path_(path), native_(0) {
   native_ = reinterpret_cast<std::intptr_t>(file);
   if (GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);
-    native_ = 0;
+    native_ = -1;
     throw SystemError(SystemError::Kind::Refused, path + " is not a regular file");
   }
 }
 
 ModuleFile::~ModuleFile() {
-  if (native_) CloseHandle(HandleOf(native_));
+  if (native_ != -1) CloseHandle(HandleOf(native_));
 }
 
 ModuleFile::ModuleFile(ModuleFile&& other) noexcept
     : path_(std::move(other.path_)), native_(other.native_) {
-  other.native_ = 0;
+  other.native_ = -1;
 }
 
 std::string ModuleFile::Read() const { return ReadAll(HandleOf(native_), path_); }
