@@ -168,6 +168,8 @@ TEST(InspectContainmentTest, AReportThatTheChildMadeUpIsRefused) {
       {"HostileOversized", 13, "the inspection's report was refused: it is longer than 4 MiB"},
       {"HostileMalformed", 13,
        "the inspection's report was refused: it is not one report or one failure"},
+      {"HostileDeep", 13, "the inspection's report was refused: it nests deeper than 32 levels"},
+      {"HostileWide", 13, "the inspection's report was refused: [json.exception.type_error"},
       {"HostileChosenCode", 13,
        "the inspection's report was refused: it ends with the failure code 0, which an "
        "inspection cannot give"},
