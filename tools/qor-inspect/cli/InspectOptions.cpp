@@ -47,6 +47,21 @@ std::chrono::milliseconds TimeLimit(const std::string& text) {
   return std::chrono::milliseconds(std::llround(seconds * 1000));
 }
 
+// A whole number from 0 (no limit) to `most`.
+std::uint64_t Count(const std::string& option, const std::string& text, std::uint64_t most) {
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+  if (text.empty() || text[0] == '-' || *end != '\0' || value > most)
+    throw BadUsage(option + " needs a whole number from 0 to " + std::to_string(most) + ", not '" +
+                   text + "'");
+  return value;
+}
+
+// Mebibytes, at most a tebibyte, in bytes.
+std::uint64_t Mebibytes(const std::string& option, const std::string& text) {
+  return Count(option, text, std::uint64_t{1} << 20) << 20;
+}
+
 }  // namespace
 
 InspectOptions ParseOptions(int argc, const char* const* argv) {
@@ -75,7 +90,13 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
       if (value.empty()) throw BadUsage("option --compare needs a file");
       options.baseline = value;
     } else if (TakeValue("--timeout", argc, argv, index, value)) {
-      options.timeLimit = TimeLimit(value);
+      options.limits.time = TimeLimit(value);
+    } else if (TakeValue("--memory-limit", argc, argv, index, value)) {
+      options.limits.process.memoryBytes = Mebibytes("--memory-limit", value);
+    } else if (TakeValue("--file-size-limit", argc, argv, index, value)) {
+      options.limits.process.fileSizeBytes = Mebibytes("--file-size-limit", value);
+    } else if (TakeValue("--process-limit", argc, argv, index, value)) {
+      options.limits.process.processes = Count("--process-limit", value, 1 << 20);
     } else if (TakeValue(kChildOption, argc, argv, index, value)) {
       options.childChannel = value;
     } else if (TakeValue("--file", argc, argv, index, value)) {
@@ -113,8 +134,11 @@ std::string UsageText() {
              "\n"
              "Inspecting a module runs its code: its load code (static initialisers), its\n"
              "marker, its registration entries, its switch queries and, with --demo, its\n"
-             "layout services. Each module runs in a child process of its own, stopped at\n"
-             "the time limit; what it writes is shown apart from the report.\n"
+             "layout services. Each module runs in a child process of its own, in a session\n"
+             "of its own without the terminal, with no descriptor of the tool's but its\n"
+             "streams, stopped at the time limit or past its memory, and every process it\n"
+             "starts is ended with it; what it writes is shown apart from the report, and\n"
+             "its report is taken only if it agrees with the module's file.\n"
              "\n"
              "  MODULE              a module name: ") +
          kModuleFileHelp +
@@ -126,6 +150,14 @@ std::string UsageText() {
          "                      QOR_MODULE_PATH, and when that is unset or empty, the folder\n"
          "                      that the platform library was loaded from\n"
          "  --timeout SECONDS   the time limit of one module's inspection (default 10)\n"
+         "  --memory-limit MIB  the resident memory one inspection may use (default 4096;\n"
+         "                      0 for none)\n"
+         "  --file-size-limit MIB\n"
+         "                      the size of any file one inspection may write (default\n"
+         "                      1024; 0 for none)\n"
+         "  --process-limit N   the processes one inspection may start beyond its user's\n"
+         "                      (default 256; 0 for none; a privileged user is not held\n"
+         "                      to it)\n"
          "  --check             exit with 11 unless every module is sound: its entries each\n"
          "                      bind an identifier that the dictionary keeps and return\n"
          "                      their module's object; with --demo, every call gives back\n"
@@ -143,7 +175,9 @@ std::string UsageText() {
          "4 not loadable, 5 not a module of this platform, 6 loading or registration raised,\n"
          "7 no layout services (--demo), 8 inspection killed by a signal, 9 inspection ended\n"
          "by the module, 10 time limit reached, 11 loaded but not sound (--check),\n"
-         "12 incompatible with the baseline (--compare).\n"
+         "12 incompatible with the baseline (--compare), 13 the inspection's report\n"
+         "refused (malformed, too long, or contradicted by the file), 14 the library\n"
+         "loaded not the file checked, 15 a limit of memory or file size reached.\n"
          "With several modules, the first failing module's.\n";
 }
 

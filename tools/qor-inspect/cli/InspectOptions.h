@@ -1,6 +1,7 @@
 #ifndef InspectOptions_h
 #define InspectOptions_h
 
+#include "InspectionChild.h"
 #include "ReportOutput.h"
 
 #include <chrono>
@@ -31,8 +32,10 @@ struct InspectOptions {
   bool version = false;                      // --version: the tool's version, nothing loaded
   bool check = false;                        // --check: the exit status says whether all are sound
   std::optional<std::string> baseline;       // --compare: the report to compare the tables with
-  // --timeout: how long one module's inspection may take.
-  std::chrono::milliseconds timeLimit = std::chrono::seconds(10);
+  // --timeout, --memory-limit, --file-size-limit and --process-limit: what
+  // one module's inspection may take.
+  InspectionLimits limits{std::chrono::seconds(10),
+                          ProcessLimits{std::uint64_t{4096} << 20, std::uint64_t{1024} << 20, 256}};
   // The hidden --inspect-child=CHANNEL: this process is the child that
   // inspects the one module of `modules` and writes its result to CHANNEL.
   std::optional<std::string> childChannel;

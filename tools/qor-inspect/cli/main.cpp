@@ -16,6 +16,7 @@
 #include "ModuleFileCheck.h"
 #include "ModuleInspection.h"
 #include "ModuleSearch.h"
+#include "Process.h"
 #include "ReportOutput.h"
 #include "Soundness.h"
 #include "StandardStreams.h"
@@ -32,12 +33,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One line, whatever the message holds (a file name may carry a newline).
+// One line, whatever the message holds (a file name may carry a newline, a
+// module's message anything).
 void PrintError(const std::string& message) {
-  std::string line = "qor-inspect: " + message;
-  for (char& c : line)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fprintf(stderr, "qor-inspect: %s\n", TerminalText(message, UnsafeBytes::Replaced).c_str());
 }
 
 bool WriteAll(const std::string& text) {
@@ -80,8 +79,8 @@ ModuleReport InspectTarget(const ModuleReport& target, const InspectOptions& opt
   if (target.failure) return target;
   ModuleReport report;
   try {
-    CheckModuleFile(target.file);
-    report = InspectInChild(target.file, options.timeLimit);
+    const CheckedModuleFile checked = CheckModuleFile(target.file);
+    report = InspectInChild(checked, options.limits);
   } catch (const InspectFailure& failure) {
     report.failure = ModuleFailure{failure.Code(), failure.what()};
   }
@@ -145,8 +144,8 @@ int Inspect(const InspectOptions& options) {
 int Demo(const InspectOptions& options) {
   const ModuleReport target = Targets(options).front();
   if (target.failure) throw InspectFailure(target.failure->code, target.failure->message);
-  CheckModuleFile(target.file);
-  DemoReport report = DemoInChild(target.file, options.timeLimit);
+  const CheckedModuleFile checked = CheckModuleFile(target.file);
+  DemoReport report = DemoInChild(checked, options.limits);
   report.module = target.name;
   report.file = target.file;
   report.checked = options.check;
@@ -170,6 +169,8 @@ int main(int argc, char** argv) {
   try {
     const InspectOptions options = ParseOptions(argc, argv);
     if (options.childChannel) {
+      // Before anything of the module runs.
+      ConfineChild(options.limits.process);
       const std::string& file = options.modules.front().text;
       std::_Exit(options.demo ? RunDemoChild(*options.childChannel, file,
                                              [&] { return RunLayoutServicesDemo(file); })

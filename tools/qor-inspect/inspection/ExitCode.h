@@ -17,6 +17,9 @@ enum class ExitCode : int {
   TimedOut = 10,           // the inspection ran past the time limit
   NotSound = 11,           // --check: loaded, but not sound
   Incompatible = 12,       // --compare: changed incompatibly from the baseline
+  Misreported = 13,        // the inspection's report is malformed or contradicts the file
+  FileChanged = 14,        // the library loaded is not the file that was checked
+  LimitReached = 15,       // the inspection passed a limit: memory or file size
 };
 
 #endif

@@ -3,12 +3,28 @@
 #include "File.h"
 #include "InspectFailure.h"
 #include "ModuleImage.h"
+#include "ModuleSearch.h"
 #include "SystemError.h"
 
-void CheckModuleFile(const std::string& path) {
+namespace {
+
+// The section that a module's registration table lies in alone, where the
+// module keeps it so, with its entries a pointer each.
+constexpr char kTableSection[] = "zukom";
+
+}  // namespace
+
+CheckedModuleFile::CheckedModuleFile(std::unique_ptr<ModuleFile> openFile, std::string content)
+    : file(std::move(openFile)), image(std::move(content)) {}
+CheckedModuleFile::~CheckedModuleFile() = default;
+CheckedModuleFile::CheckedModuleFile(CheckedModuleFile&&) noexcept = default;
+
+CheckedModuleFile CheckModuleFile(const std::string& path) {
+  std::unique_ptr<ModuleFile> file;
   std::string image;
   try {
-    image = ReadModuleFile(path);
+    file = std::make_unique<ModuleFile>(path);
+    image = file->Read();
   } catch (const SystemError& error) {
     throw InspectFailure(error.Cause() == SystemError::Kind::NotFound ? ExitCode::ModuleNotFound
                                                                       : ExitCode::NotLoadable,
@@ -16,4 +32,26 @@ void CheckModuleFile(const std::string& path) {
   }
   if (const std::optional<std::string> problem = SystemImageReader().Problem(image))
     throw InspectFailure(ExitCode::NotLoadable, path + " " + *problem + "; not loaded");
+  return CheckedModuleFile(std::move(file), std::move(image));
+}
+
+std::vector<std::string> Contradictions(const ModuleReport& report,
+                                        const CheckedModuleFile& checked) {
+  std::vector<std::string> found;
+  const std::string marker = kMarkerPrefix + report.name;
+  if (report.markerSymbol != marker)
+    found.push_back("its marker is " + marker + ", not the reported " + report.markerSymbol);
+  else if (!SystemImageReader().ExportsFunction(checked.image, marker))
+    found.push_back("the file exports no function " + marker);
+  if (const std::optional<std::uint64_t> section =
+          SystemImageReader().SectionSize(checked.image, kTableSection)) {
+    std::uint64_t entries = 0;
+    for (const RegistrationTable& table : report.tables)
+      entries += static_cast<std::uint64_t>(table.size);
+    if (entries * sizeof(void*) != *section)
+      found.push_back("its section " + std::string(kTableSection) + " holds " +
+                      std::to_string(*section / sizeof(void*)) + " entries, the tables " +
+                      std::to_string(entries));
+  }
+  return found;
 }

@@ -1,17 +1,22 @@
 #include "ModuleInspection.h"
 
+#include "File.h"
 #include "FileName.h"
 #include "GUID.h"
 #include "InspectFailure.h"
 #include "Library.h"
+#include "ModuleImage.h"
 #include "ModuleSearch.h"
 #include "QORDictionary.h"
 #include "QOREnvironment.h"
 #include "QORMetaClass.h"
 #include "QORModuleLoader.h"
+#include "SystemError.h"
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -92,11 +97,21 @@ std::vector<SwitchAnswer> SwitchesOf(void* handle) {
   return switches;
 }
 
+// The loader's words about `loaded`, with the file's name in its place.
+std::string NamedAsShown(std::string message, const std::string& loaded,
+                         const std::string& shownFile) {
+  for (std::size_t at = message.find(loaded); at != std::string::npos;
+       at = message.find(loaded, at + shownFile.size()))
+    message.replace(at, loaded.size(), shownFile);
+  return message;
+}
+
 void* LoadThroughPlatform(const std::string& file, const std::string& shownFile) {
   std::string loaderMessage;
   void* handle = nullptr;
+  const std::string toOpen = PathToOpen(file);
   try {
-    handle = QORModuleLoader::Load(PathToOpen(file), loaderMessage);
+    handle = QORModuleLoader::Load(toOpen, loaderMessage);
   } catch (const std::exception& exception) {
     throw InspectFailure(
         ExitCode::RegistrationFailed,
@@ -106,8 +121,37 @@ void* LoadThroughPlatform(const std::string& file, const std::string& shownFile)
         ExitCode::RegistrationFailed,
         shownFile + " raised an exception of unknown type while loaded and registered");
   }
-  if (!handle) throw InspectFailure(ExitCode::NotLoadable, "not loadable: " + loaderMessage);
+  if (!handle)
+    throw InspectFailure(ExitCode::NotLoadable,
+                         "not loadable: " + NamedAsShown(loaderMessage, toOpen, shownFile));
   return handle;
+}
+
+// The handed-over file is loaded by its descriptor's name, so the loader
+// would take $ORIGIN for the descriptors' folder: the dependencies that the
+// module finds through $ORIGIN are loaded first, from the module's own
+// folder, where they would be found were the module loaded by its name.
+void LoadOriginDependencies(const std::string& image, const std::string& file) {
+  const LibraryDependencies dependencies = SystemImageReader().Dependencies(image);
+  const std::string origin = fs::path(file).parent_path().string();
+  std::vector<std::string> folders;
+  for (std::string folder : dependencies.searchPaths) {
+    bool fromOrigin = false;
+    for (const char* token : {"${ORIGIN}", "$ORIGIN"})
+      for (std::size_t at = folder.find(token); at != std::string::npos; at = folder.find(token)) {
+        folder.replace(at, std::strlen(token), origin);
+        fromOrigin = true;
+      }
+    if (fromOrigin) folders.push_back(folder);
+  }
+  for (const std::string& needed : dependencies.needed) {
+    if (folders.empty() || IsLoaded(needed)) continue;
+    for (const std::string& folder : folders) {
+      const fs::path candidate = fs::path(folder) / needed;
+      std::error_code error;
+      if (fs::is_regular_file(candidate, error) && LoadDependency(candidate.string())) break;
+    }
+  }
 }
 
 }  // namespace
@@ -116,7 +160,17 @@ LoadedModule LoadModule(const std::string& file) {
   LoadedModule module;
   module.name = ModuleNameOfFile(file);
   module.file = fs::absolute(file).lexically_normal().string();
-  module.handle = LoadThroughPlatform(file, module.file);
+  // Exactly the file that the parent checked and handed over, whatever the
+  // name `file` has come to denote since.
+  try {
+    LoadOriginDependencies(ReadHandedOverFile(module.file), module.file);
+    module.handle = LoadThroughPlatform(HandedOverFileToLoad(module.file), module.file);
+  } catch (const SystemError& error) {
+    throw InspectFailure(ExitCode::NotLoadable, error.what());
+  }
+  if (!IsHandedOverLibrary(module.handle))
+    throw InspectFailure(ExitCode::FileChanged,
+                         module.file + ": the library loaded is not the file that was checked");
 
   module.markerSymbol = kMarkerPrefix + module.name;
   const Query marker = OwnQuery(module.handle, module.markerSymbol);
@@ -151,6 +205,12 @@ ModuleReport InspectModule(const std::string& file) {
   report.tables = TablesOf(module.handle, module.file);
   report.switches = SwitchesOf(module.handle);
   return report;
+}
+
+const std::vector<std::string>& SwitchQueries() {
+  static const std::vector<std::string> queries(std::begin(kSwitchQueries),
+                                                std::end(kSwitchQueries));
+  return queries;
 }
 
 bool DevelopmentStageInEnvironment() {

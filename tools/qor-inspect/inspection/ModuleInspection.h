@@ -109,6 +109,9 @@ LoadedModule LoadModule(const std::string& file);
 // Loads `file` (see LoadModule) and reads its tables and switches.
 ModuleReport InspectModule(const std::string& file);
 
+// The switch queries that an inspection asks a module, in their order.
+const std::vector<std::string>& SwitchQueries();
+
 // The development-stage rule applied to this process's environment.
 bool DevelopmentStageInEnvironment();
 

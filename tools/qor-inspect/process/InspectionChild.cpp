@@ -1,11 +1,16 @@
 #include "InspectionChild.h"
 
+#include "File.h"
+#include "FileName.h"
 #include "InspectFailure.h"
 #include "Process.h"
 #include "ReportJson.h"
+#include "ReportValidity.h"
 #include "SystemError.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -24,13 +29,22 @@ std::string Seconds(std::chrono::milliseconds limit) {
   return text + " s";
 }
 
+std::string Mebibytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
 // Why the child gave no report, from how it ended.
 ModuleFailure FailureOfEnd(const ToolProcessEnd& end, const std::string& file,
-                           std::chrono::milliseconds limit) {
+                           std::chrono::milliseconds limit, const ProcessLimits& limits) {
   switch (end.kind) {
     case ToolProcessEnd::Kind::TimedOut:
       return {ExitCode::TimedOut, file + ": the inspection ran past the time limit of " +
                                       Seconds(limit) + " and was stopped"};
+    case ToolProcessEnd::Kind::OutOfMemory:
+      return {ExitCode::LimitReached, file + ": the inspection ran past the memory limit of " +
+                                          Mebibytes(limits.memoryBytes) + " and was stopped"};
+    case ToolProcessEnd::Kind::FileTooLarge:
+      return {ExitCode::LimitReached, file +
+                                          ": the inspection wrote a file past the size limit of " +
+                                          Mebibytes(limits.fileSizeBytes) + " and was stopped"};
     case ToolProcessEnd::Kind::Signalled:
       return {ExitCode::Signalled,
               file + ": the inspection was killed by " + SignalText(end.status)};
@@ -41,32 +55,99 @@ ModuleFailure FailureOfEnd(const ToolProcessEnd& end, const std::string& file,
                                       std::to_string(end.status)};
 }
 
-// The child's result: its report, or the failure it met. A child that
-// ended otherwise than by handing a result over, or sent one that is not
-// whole, gets the failure of how it ended.
-Json ChildResult(const std::vector<std::string>& arguments, const std::string& file,
-                 std::chrono::milliseconds limit, ModuleOutput& output) {
-  ToolProcessEnd end;
+ModuleFailure Refused(const std::string& file, const std::string& why) {
+  return {ExitCode::Misreported, file + ": the inspection's report was refused: " + why};
+}
+
+// What came of a child: what it sent, read strictly, one JSON object
+// holding either its report or the failure it met and nothing else; or
+// else what the parent found: the failure of how it ended, when it ended
+// otherwise than by handing a result over, or the refusal of what it sent.
+struct ChildAnswer {
+  Json sent;
+  std::optional<ModuleFailure> found;
+};
+
+// Runs the child for the checked file, with `arguments` beside the file and
+// the limits that the child applies itself.
+ToolProcessEnd RunChild(const std::vector<std::string>& arguments, const CheckedModuleFile& checked,
+                        const InspectionLimits& limits) {
+  std::vector<std::string> childArguments = arguments;
+  childArguments.insert(
+      childArguments.end(),
+      {"--file-size-limit", std::to_string(limits.process.fileSizeBytes >> 20), "--process-limit",
+       std::to_string(limits.process.processes), "--file", checked.file->Path()});
   try {
-    end = RunToolProcess(kChildOption, arguments, limit);
+    return RunToolProcess(kChildOption, childArguments, limits.time, limits.process,
+                          checked.file.get());
   } catch (const SystemError& error) {
     throw InspectFailure(ExitCode::Failed, error.what());
   }
-  output = {end.standardOutput, end.standardError};
-  ModuleFailure failure = FailureOfEnd(end, file, limit);
-  if (end.kind == ToolProcessEnd::Kind::Exited && end.status == 0) {
-    Json result = Json::parse(end.channel, nullptr, false);
-    if (result.is_object() && (result.contains(kReportKey) || result.contains(kFailureKey)))
-      return result;
-    failure = {ExitCode::Failed, file + ": the inspection ended without a report"};
-  }
-  return {
-      {kFailureKey, {{"exitCode", static_cast<int>(failure.code)}, {"message", failure.message}}}};
 }
 
+// A real report nests some seven levels deep; anything past this is
+// refused before it is parsed, which would cost memory for every level.
+constexpr int kDeepestNesting = 32;
+
+// How deep the arrays and objects of `text` nest, strings left out.
+int NestingDepth(const std::string& text) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (inString) {
+      if (c == '\\')
+        ++at;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+ChildAnswer ChildResult(const ToolProcessEnd& end, const std::string& file,
+                        const InspectionLimits& limits) {
+  ModuleFailure failure = FailureOfEnd(end, file, limits.time, limits.process);
+  if (end.kind == ToolProcessEnd::Kind::Exited && end.status == 0) {
+    if (NestingDepth(end.channel) > kDeepestNesting)
+      return {Json(),
+              Refused(file, "it nests deeper than " + std::to_string(kDeepestNesting) + " levels")};
+    Json result = Json::parse(end.channel, nullptr, false);
+    const bool whole = result.is_object() && result.size() == 1;
+    if (end.channelOverflowed)
+      failure = Refused(file, "it is longer than " + Mebibytes(kChannelLimit));
+    else if (end.channel.empty())
+      failure = {ExitCode::Failed, file + ": the inspection ended without a report"};
+    else if (!whole || (!result.contains(kReportKey) && !result.contains(kFailureKey)))
+      failure = Refused(file, "it is not one report or one failure");
+    else
+      return {std::move(result), std::nullopt};
+  }
+  return {Json(), failure};
+}
+
+// The failure that the child sent, shortened, if a child may send it: only
+// what an inspection finds in the child itself. Raises std::runtime_error
+// otherwise, and nlohmann's errors for what is not of its form.
 ModuleFailure FailureFrom(const Json& json) {
-  return {static_cast<ExitCode>(json.at("exitCode").get<int>()),
-          json.at("message").get<std::string>()};
+  if (json.size() != 2) throw std::runtime_error("its failure holds other fields");
+  const int code = json.at("exitCode").get<int>();
+  if (!IsChildFailure(static_cast<ExitCode>(code)))
+    throw std::runtime_error("it ends with the failure code " + std::to_string(code) +
+                             ", which an inspection cannot give");
+  return {static_cast<ExitCode>(code), Shortened(json.at("message").get<std::string>())};
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+  std::string joined;
+  for (const std::string& text : texts) joined += (joined.empty() ? "" : "; ") + text;
+  return joined;
 }
 
 Json FailureJson(const InspectFailure& failure) {
@@ -96,39 +177,65 @@ int RunChild(const std::string& channel, const std::string& file, const Work& wo
 
 }  // namespace
 
-ModuleReport InspectInChild(const std::string& file, std::chrono::milliseconds limit) {
-  ModuleOutput output;
-  const Json result = ChildResult({"--file", file}, file, limit, output);
+ModuleReport InspectInChild(const CheckedModuleFile& checked, const InspectionLimits& limits) {
+  return TakeReport(RunChild({}, checked, limits), checked, limits);
+}
+
+DemoReport DemoInChild(const CheckedModuleFile& checked, const InspectionLimits& limits) {
+  return TakeDemoReport(RunChild({"--demo"}, checked, limits), checked, limits);
+}
+
+ModuleReport TakeReport(const ToolProcessEnd& end, const CheckedModuleFile& checked,
+                        const InspectionLimits& limits) {
+  const std::string& file = checked.file->Path();
+  const ChildAnswer answer = ChildResult(end, file, limits);
+  const Json& result = answer.sent;
   ModuleReport report;
   try {
-    if (result.contains(kReportKey))
+    if (answer.found) {
+      report.failure = answer.found;
+    } else if (result.contains(kReportKey)) {
       report = result.at(kReportKey).get<ModuleReport>();
-    else
+      // The parent's names, whatever the child made of them, for the
+      // cross-check with the file.
+      report.name = ModuleNameOfFile(file);
+      if (const std::vector<std::string> defects = ReportDefects(report); !defects.empty())
+        throw std::runtime_error(Joined(defects));
+      if (const std::vector<std::string> found = Contradictions(report, checked); !found.empty())
+        throw std::runtime_error("the file says otherwise: " + Joined(found));
+    } else {
       report.failure = FailureFrom(result.at(kFailureKey));
-  } catch (const Json::exception& error) {
+    }
+  } catch (const std::exception& error) {
     report = ModuleReport();
-    report.failure = ModuleFailure{
-        ExitCode::Failed, file + ": the inspection sent a report not of its form: " + error.what()};
+    report.failure = Refused(file, Shortened(error.what()));
   }
-  report.output = output;
+  report.output = {end.standardOutput, end.standardError};
   return report;
 }
 
-DemoReport DemoInChild(const std::string& file, std::chrono::milliseconds limit) {
-  ModuleOutput output;
-  const Json result = ChildResult({"--demo", "--file", file}, file, limit, output);
+DemoReport TakeDemoReport(const ToolProcessEnd& end, const CheckedModuleFile& checked,
+                          const InspectionLimits& limits) {
+  const std::string& file = checked.file->Path();
+  const ChildAnswer answer = ChildResult(end, file, limits);
+  const Json& result = answer.sent;
   DemoReport report;
+  ModuleFailure failure{ExitCode::Success, ""};
   try {
-    if (!result.contains(kReportKey)) {
-      const ModuleFailure failure = FailureFrom(result.at(kFailureKey));
-      throw InspectFailure(failure.code, failure.message);
+    if (answer.found) {
+      failure = *answer.found;
+    } else if (result.contains(kReportKey)) {
+      report = result.at(kReportKey).get<DemoReport>();
+      if (const std::vector<std::string> defects = ReportDefects(report); !defects.empty())
+        throw std::runtime_error(Joined(defects));
+    } else {
+      failure = FailureFrom(result.at(kFailureKey));
     }
-    report = result.at(kReportKey).get<DemoReport>();
-  } catch (const Json::exception& error) {
-    throw InspectFailure(ExitCode::Failed,
-                         file + ": the demo sent a report not of its form: " + error.what());
+  } catch (const std::exception& error) {
+    failure = Refused(file, Shortened(error.what()));
   }
-  report.output = output;
+  if (failure.code != ExitCode::Success) throw InspectFailure(failure.code, failure.message);
+  report.output = {end.standardOutput, end.standardError};
   return report;
 }
 

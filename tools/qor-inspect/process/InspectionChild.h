@@ -9,7 +9,9 @@
 // standard output and standard error are captured apart.
 
 #include "DemoReport.h"
+#include "ModuleFileCheck.h"
 #include "ModuleInspection.h"
+#include "Process.h"
 
 #include <chrono>
 #include <functional>
@@ -18,18 +20,37 @@
 // The hidden option, followed by '=' and the channel (a file descriptor).
 inline constexpr char kChildOption[] = "--inspect-child";
 
-// Inspects `file` in a child process, which is stopped once it runs past
-// `limit`. `report.failure` says why the module could not be inspected:
-// the child's own failure (ModuleNotFound, NotLoadable, NotAModule,
-// RegistrationFailed), or a signal, an exit or the time limit (Signalled,
-// ExitedItself, TimedOut). Raises InspectFailure (Failed) when no child can
-// be started.
-ModuleReport InspectInChild(const std::string& file, std::chrono::milliseconds limit);
+// What one module's inspection may take: its time, and what it may use of
+// the system.
+struct InspectionLimits {
+  std::chrono::milliseconds time;
+  ProcessLimits process;
+};
 
-// Runs the layout services demo of `file` in a child process (see
+// Inspects the checked file in a child process, which is handed that very
+// file and stopped once it runs past a limit. Its report is outside input:
+// it is refused (Misreported) unless it is one whole report or failure,
+// within kChannelLimit, that keeps to the rules of ReportValidity.h and
+// agrees with what the file itself says (Contradictions). `report.failure`
+// says why the module could not be inspected: the child's own failure
+// (NotLoadable, NotAModule, RegistrationFailed, FileChanged, ...), a
+// signal, an exit, a limit (Signalled, ExitedItself, TimedOut,
+// LimitReached), or the refusal. Raises InspectFailure (Failed) when no
+// child can be started.
+ModuleReport InspectInChild(const CheckedModuleFile& checked, const InspectionLimits& limits);
+
+// Runs the layout services demo of the checked file in a child process (see
 // InspectInChild). Raises InspectFailure for what keeps the demo from
 // running, NoLayoutServices included.
-DemoReport DemoInChild(const std::string& file, std::chrono::milliseconds limit);
+DemoReport DemoInChild(const CheckedModuleFile& checked, const InspectionLimits& limits);
+
+// The parent's reading of what a child left, `end`: InspectInChild and
+// DemoInChild without the child. A report that is refused, or a failure,
+// is the result's failure, or for the demo raised as InspectFailure.
+ModuleReport TakeReport(const ToolProcessEnd& end, const CheckedModuleFile& checked,
+                        const InspectionLimits& limits);
+DemoReport TakeDemoReport(const ToolProcessEnd& end, const CheckedModuleFile& checked,
+                          const InspectionLimits& limits);
 
 // The child's side: inspects `file` (see InspectModule) and writes the
 // result to `channel`. Returns the child's exit status; the caller ends the

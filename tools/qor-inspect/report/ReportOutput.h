@@ -20,6 +20,19 @@ std::string Render(ReportFormat format, const InspectionReport& report);
 std::string Render(ReportFormat format, const DemoReport& report);
 std::string Render(ReportFormat format, const ModuleList& list);
 
+// How TerminalText shows what a terminal must not be given.
+enum class UnsafeBytes {
+  Escaped,   // as a C escape ("\x1b"), the backslash too ("\\"): nothing is lost
+  Replaced,  // as '?', the backslash as it is: for one line of an error
+};
+
+// Text that came from outside the tool (a file name, a module's names and
+// output, anything a child sent) as it may go to a terminal: the C0 and C1
+// controls, DEL and every byte of no well-formed UTF-8 sequence shown as
+// `unsafe` says, so that none moves the cursor or starts an escape
+// sequence; a well-formed character passes.
+std::string TerminalText(const std::string& text, UnsafeBytes unsafe = UnsafeBytes::Escaped);
+
 // The report as text for people: per module its file, marker, registration
 // table as aligned columns and switches, then the development stage.
 std::string RenderText(const InspectionReport& report);

@@ -10,28 +10,34 @@ namespace {
 
 using Row = std::vector<std::string>;
 
-constexpr char kIndent[] = "    ";
-
-// Text that came from outside the tool (a file name, a module's names and
-// output) as it may go to a terminal: control characters and the backslash
-// written as C escapes, so that none moves the cursor or starts an escape
-// sequence.
-std::string Printable(const std::string& text) {
-  std::string printable;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      printable += "\\\\";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-      printable += escape;
-    } else {
-      printable += c;
-    }
+// The length of the well-formed UTF-8 sequence at `at`, or 0: no overlong
+// form, no surrogate, nothing past U+10FFFF.
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xbf;  // the second byte's range
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    if (lead == 0xe0) low = 0xa0;
+    if (lead == 0xed) high = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    if (lead == 0xf0) low = 0x90;
+    if (lead == 0xf4) high = 0x8f;
+  } else {
+    return 0;
   }
-  return printable;
+  if (at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xbf)) return 0;
+  }
+  return length;
 }
+
+constexpr char kIndent[] = "    ";
 
 // What a module wrote to its streams, each under a heading of its own and
 // each line behind a bar, apart from the report.
@@ -44,7 +50,7 @@ void AppendOutput(std::string& out, const ModuleOutput& output, const char* inde
     for (std::size_t start = 0; start < text->size();) {
       std::size_t end = text->find('\n', start);
       if (end == std::string::npos) end = text->size();
-      out += std::string(indent) + "| " + Printable(text->substr(start, end - start)) + "\n";
+      out += std::string(indent) + "| " + TerminalText(text->substr(start, end - start)) + "\n";
       start = end + 1;
     }
   }
@@ -69,14 +75,16 @@ void AppendColumns(std::string& out, const std::vector<Row>& rows) {
   }
 }
 
-std::string OrDash(const std::optional<std::string>& text) { return text ? Printable(*text) : "-"; }
+std::string OrDash(const std::optional<std::string>& text) {
+  return text ? TerminalText(*text) : "-";
+}
 
 Row BindingColumns(std::string index, const InterfaceBinding& binding) {
   const std::string kind =
       binding.kind ? std::to_string(*binding.kind) + " (" + KindName(*binding.kind) + ")" : "-";
   return {std::move(index),
-          binding.name ? Printable(*binding.name) : "(no metaclass)",
-          binding.identifier,
+          binding.name ? TerminalText(*binding.name) : "(no metaclass)",
+          TerminalText(binding.identifier),
           OrDash(binding.framework),
           OrDash(binding.parent),
           kind,
@@ -118,7 +126,8 @@ void AppendSwitches(std::string& out, const std::vector<SwitchAnswer>& switches)
   std::vector<Row> rows;
   rows.reserve(switches.size());
   for (const SwitchAnswer& answer : switches)
-    rows.push_back({answer.query, answer.answer ? std::to_string(*answer.answer) : "not offered"});
+    rows.push_back({TerminalText(answer.query),
+                    answer.answer ? std::to_string(*answer.answer) : "not offered"});
   AppendColumns(out, rows);
 }
 
@@ -126,29 +135,29 @@ void AppendSoundness(std::string& out, const std::vector<std::string>& problems,
                      const char* indent) {
   out += std::string(indent) + "check: " +
          (problems.empty() ? std::string("sound")
-                           : "not sound: " + Printable(JoinProblems(problems))) +
+                           : "not sound: " + TerminalText(JoinProblems(problems))) +
          "\n";
 }
 
 void AppendComparison(std::string& out, const BaselineComparison& comparison) {
-  out += "  compared with " + Printable(comparison.baseline) + ": " +
+  out += "  compared with " + TerminalText(comparison.baseline) + ": " +
          (comparison.Compatible() ? "compatible" : "incompatible") +
          (comparison.changes.empty() ? ", no change" : "") + "\n";
   for (const BaselineChange& change : comparison.changes)
     out += std::string(kIndent) +
            (change.kind == BaselineChange::Kind::Added ? "allowed: " : "incompatible: ") +
-           Printable(change.detail) + "\n";
+           TerminalText(change.detail) + "\n";
 }
 
 void AppendModule(std::string& out, const ModuleReport& module, bool checked) {
-  out += Printable(module.name) + "\n";
-  out += "  file:   " + (module.file.empty() ? std::string("-") : Printable(module.file)) + "\n";
+  out += TerminalText(module.name) + "\n";
+  out += "  file:   " + (module.file.empty() ? std::string("-") : TerminalText(module.file)) + "\n";
   if (module.failure) {
-    out += "  not inspected: " + Printable(module.failure->message) + "\n";
+    out += "  not inspected: " + TerminalText(module.failure->message) + "\n";
     AppendOutput(out, module.output, "  ");
     return;
   }
-  out += "  marker: " + Printable(module.markerSymbol) + " answers " +
+  out += "  marker: " + TerminalText(module.markerSymbol) + " answers " +
          std::to_string(module.markerAnswer) + "\n";
   if (module.tables.empty())
     out += "  registration table: none, the library builds no module object\n";
@@ -178,12 +187,13 @@ std::string OutText(const DemoOut& out) {
 }
 
 void AppendCall(std::string& out, const DemoCall& call) {
-  std::string line = "  " + CallText(call);
+  std::string line = "  " + TerminalText(CallText(call));
   if (call.raised)
-    line += " raised " + call.raised->type + " (" + Printable(call.raised->what) + ")";
+    line +=
+        " raised " + TerminalText(call.raised->type) + " (" + TerminalText(call.raised->what) + ")";
   else
     line += " -> " + ResultName(*call.result);
-  if (call.out) line += ", out: " + Printable(OutText(*call.out));
+  if (call.out) line += ", out: " + TerminalText(OutText(*call.out));
   for (std::size_t at = 0; at < call.unbalanced.size(); ++at) {
     const ReferenceChange& change = call.unbalanced[at];
     line += at == 0 ? "; references changed: " : ", ";
@@ -192,19 +202,61 @@ void AppendCall(std::string& out, const DemoCall& call) {
   }
   out += line + '\n';
   for (const std::string& written : call.report)
-    out += std::string(kIndent) + Printable(written) + '\n';
+    out += std::string(kIndent) + TerminalText(written) + '\n';
 }
 
 }  // namespace
 
+std::string TerminalText(const std::string& text, UnsafeBytes unsafe) {
+  std::string shown;
+  const auto unsafeByte = [&](unsigned char byte) {
+    if (unsafe == UnsafeBytes::Replaced) {
+      shown += '?';
+      return;
+    }
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+    shown += escape;
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte == '\\' && unsafe == UnsafeBytes::Escaped) {
+      shown += "\\\\";
+      ++at;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      unsafeByte(byte);
+      ++at;
+    } else if (byte < 0x80) {
+      shown += static_cast<char>(byte);
+      ++at;
+    } else {
+      // A whole UTF-8 sequence passes, but for the C1 controls (U+0080 to
+      // U+009F), which some terminals obey; a byte of no whole sequence is
+      // taken alone.
+      const std::size_t length = Utf8SequenceLength(text, at);
+      const bool control =
+          length == 2 && byte == 0xc2 && static_cast<unsigned char>(text[at + 1]) < 0xa0;
+      if (length == 0 || control) {
+        for (std::size_t i = 0; i < (length ? length : 1); ++i)
+          unsafeByte(static_cast<unsigned char>(text[at + i]));
+        at += length ? length : 1;
+      } else {
+        shown.append(text, at, length);
+        at += length;
+      }
+    }
+  }
+  return shown;
+}
+
 std::string RenderText(const DemoReport& report) {
   std::string out =
-      "layout services of " + Printable(report.module) + ": " + Printable(report.file) + "\n";
+      "layout services of " + TerminalText(report.module) + ": " + TerminalText(report.file) + "\n";
   out +=
       "each scene is a sample document; under a call, indented, what it wrote to standard "
       "output\n";
   for (const DemoScene& scene : report.scenes) {
-    out += "\n" + scene.name + ": " + scene.description + "\n";
+    out += "\n" + TerminalText(scene.name) + ": " + TerminalText(scene.description) + "\n";
     for (const DemoCall& call : scene.calls) AppendCall(out, call);
   }
   if (report.checked) {
@@ -231,14 +283,14 @@ std::string RenderText(const InspectionReport& report) {
 std::string RenderText(const ModuleList& list) {
   std::string path;
   for (const std::string& directory : list.searchPath)
-    path += (path.empty() ? "" : ":") + Printable(directory);
+    path += (path.empty() ? "" : ":") + TerminalText(directory);
   std::string out =
       (list.modules.empty() ? "no modules on the search path " : "modules on the search path ") +
       std::string("(") + (path.empty() ? "no directory" : path) + ")" +
       (list.modules.empty() ? "\n" : ":\n");
   std::vector<Row> rows;
   for (const ModuleOnPath& module : list.modules)
-    rows.push_back({Printable(module.name), Printable(module.file)});
+    rows.push_back({TerminalText(module.name), TerminalText(module.file)});
   AppendColumns(out, rows);
   return out;
 }

@@ -15,6 +15,20 @@ std::string PlatformLibraryDirectory();
 // path without '/' would otherwise send it searching its own directories.
 std::string PathToOpen(const std::string& path);
 
+// Whether a library of the soname (on Windows, the file name) `name` is
+// loaded in this process.
+bool IsLoaded(const std::string& name);
+
+// Loads the library `path` as a dependency of a module about to be loaded,
+// for the rest of the process; false when the loader refuses it.
+bool LoadDependency(const std::string& path);
+
+// In the child: whether the library of `handle` is the file that the parent
+// handed over (see ModuleFile): on Linux the device and inode of its
+// mapping against the descriptor's; on Windows always, as the parent's
+// handle keeps the file as it was.
+bool IsHandedOverLibrary(void* handle);
+
 // The address of the function `symbol` that the library of `handle` itself
 // defines, or null: the loader's lookup also searches the library's
 // dependencies, and an object that merely carries the name must not be

@@ -6,18 +6,39 @@
 // implementations; the build picks the system's.
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+class ModuleFile;
+
+// What an inspection's child may take of the system; 0 for no limit.
+struct ProcessLimits {
+  // Resident memory, which the parent watches: an AddressSanitizer or
+  // ThreadSanitizer build maps far more address space than it uses, so no
+  // limit of address space would do.
+  std::uint64_t memoryBytes = 0;
+  // The size of any file it writes (RLIMIT_FSIZE): a write past it ends
+  // the child with SIGXFSZ.
+  std::uint64_t fileSizeBytes = 0;
+  // The processes that its user may have (RLIMIT_NPROC), counted from
+  // those the user has when the child starts: a fork past it fails. The
+  // system does not hold a privileged user to it.
+  std::uint64_t processes = 0;
+};
+
 struct ToolProcessEnd {
   enum class Kind {
-    Exited,     // `status` is the exit status
-    Signalled,  // `status` is the signal (on Windows, the exception code)
-    TimedOut,   // stopped at the time limit
+    Exited,        // `status` is the exit status
+    Signalled,     // `status` is the signal (on Windows, the exception code)
+    TimedOut,      // stopped at the time limit
+    OutOfMemory,   // stopped when its resident memory passed the limit
+    FileTooLarge,  // ended by its write of a file past the size limit
   };
   Kind kind = Kind::Exited;
   unsigned long status = 0;
-  std::string channel;  // what the process wrote to its channel
+  std::string channel;             // what the process wrote to its channel
+  bool channelOverflowed = false;  // it wrote more than kChannelLimit there
   std::string standardOutput;
   std::string standardError;
 };
@@ -26,15 +47,29 @@ struct ToolProcessEnd {
 // dropped, so that a module that writes without end neither blocks nor
 // fills the tool's memory.
 inline constexpr std::size_t kStreamLimit = 1 << 20;
-// The same for the channel, which only a module's report could fill.
-inline constexpr std::size_t kChannelLimit = std::size_t{1} << 28;
+// What the parent reads of the channel: well above the largest report of a
+// real module (a table of thousands of interfaces), far below what could
+// strain the parent. A child that sends more has its report refused.
+inline constexpr std::size_t kChannelLimit = 4 << 20;
 
-// Runs this program with `option`=CHANNEL followed by `arguments`, standard
-// input empty, standard output and error captured, and waits for it to
-// end, or stops it (and whatever it started) when it runs past `limit`.
-// Raises SystemError (Refused) when the process cannot be started.
+// Runs this program with `option`=CHANNEL followed by `arguments` and
+// waits for it to end, or stops it when it runs past `limit` or past its
+// memory. The child runs in a session of its own, without a controlling
+// terminal, with standard input empty, standard output and error captured,
+// the channel, `file` (when given) handed over, and no other descriptor of
+// this process. When it ends, or is stopped, every process that it started
+// is ended too, also one that left its session: this process is their
+// subreaper. Raises SystemError (Refused) when the child cannot be started.
 ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::string>& arguments,
-                              std::chrono::milliseconds limit);
+                              std::chrono::milliseconds limit, const ProcessLimits& limits,
+                              const ModuleFile* file);
+
+// In the child, before anything of a module runs: closes every descriptor
+// but the standard streams, the channel and the handed-over file, turns
+// core dumps off and applies the limits that the system holds the child to
+// itself (file size, processes). Raises SystemError (Refused) when a limit
+// cannot be set.
+void ConfineChild(const ProcessLimits& limits);
 
 // In the child: writes `text` whole to the channel that its command line
 // named. False when it cannot.

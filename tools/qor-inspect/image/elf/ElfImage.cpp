@@ -18,10 +18,67 @@ bool IsElf64LittleEndian(std::string_view image) {
          image[EI_CLASS] == ELFCLASS64 && image[EI_DATA] == ELFDATA2LSB;
 }
 
+// The section headers of an image, where they lie whole inside it.
+class Sections {
+public:
+  explicit Sections(std::string_view image) : image_(image) {
+    if (!IsElf64LittleEndian(image) || image.size() < sizeof(Elf64_Ehdr)) return;
+    header_ = At<Elf64_Ehdr>(image, 0);
+    if (header_.e_shoff == 0 || header_.e_shentsize < sizeof(Elf64_Shdr) ||
+        header_.e_shoff > image.size() ||
+        std::uint64_t{header_.e_shnum} * header_.e_shentsize > image.size() - header_.e_shoff)
+      return;
+    count_ = header_.e_shnum;
+  }
+  std::uint64_t Count() const { return count_; }
+  Elf64_Shdr Section(std::uint64_t index) const {
+    return At<Elf64_Shdr>(
+        image_, static_cast<std::size_t>(header_.e_shoff + index * header_.e_shentsize));
+  }
+  bool InImage(const Elf64_Shdr& part) const {
+    return part.sh_offset <= image_.size() && part.sh_size <= image_.size() - part.sh_offset;
+  }
+  // The text at `offset` of the string table `table`, or nothing.
+  std::optional<std::string_view> Text(const Elf64_Shdr& table, std::uint64_t offset) const {
+    if (table.sh_type != SHT_STRTAB || !InImage(table) || offset >= table.sh_size)
+      return std::nullopt;
+    const std::string_view text = image_.substr(static_cast<std::size_t>(table.sh_offset + offset),
+                                                static_cast<std::size_t>(table.sh_size - offset));
+    const std::size_t end = text.find('\0');
+    if (end == std::string_view::npos) return std::nullopt;
+    return text.substr(0, end);
+  }
+  // The section's name, from the section names' table.
+  std::optional<std::string_view> Name(const Elf64_Shdr& section) const {
+    if (header_.e_shstrndx >= count_) return std::nullopt;
+    return Text(Section(header_.e_shstrndx), section.sh_name);
+  }
+
+private:
+  std::string_view image_;
+  Elf64_Ehdr header_{};
+  std::uint64_t count_ = 0;
+};
+
+// The folders of a colon-separated list, empty ones left out.
+std::vector<std::string> Folders(std::string_view list) {
+  std::vector<std::string> folders;
+  for (std::size_t start = 0; start <= list.size();) {
+    std::size_t end = list.find(':', start);
+    if (end == std::string_view::npos) end = list.size();
+    if (end > start) folders.emplace_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return folders;
+}
+
 class ElfImage final : public ModuleImageReader {
 public:
   std::optional<std::string> Problem(std::string_view image) const override;
   bool ExportsFunction(std::string_view image, const std::string& symbol) const override;
+  LibraryDependencies Dependencies(std::string_view image) const override;
+  std::optional<std::uint64_t> SectionSize(std::string_view image,
+                                           const std::string& name) const override;
 };
 
 }  // namespace
@@ -52,41 +109,64 @@ std::optional<std::string> ElfImage::Problem(std::string_view image) const {
 }
 
 bool ElfImage::ExportsFunction(std::string_view image, const std::string& symbol) const {
-  if (!IsElf64LittleEndian(image) || image.size() < sizeof(Elf64_Ehdr)) return false;
-  const auto header = At<Elf64_Ehdr>(image, 0);
-  const std::uint64_t count = header.e_shnum;
-  if (header.e_shoff == 0 || header.e_shentsize < sizeof(Elf64_Shdr) ||
-      header.e_shoff > image.size() || count * header.e_shentsize > image.size() - header.e_shoff)
-    return false;
-  const auto section = [&](std::uint64_t index) {
-    return At<Elf64_Shdr>(image,
-                          static_cast<std::size_t>(header.e_shoff + index * header.e_shentsize));
-  };
-  const auto inImage = [&](const Elf64_Shdr& part) {
-    return part.sh_offset <= image.size() && part.sh_size <= image.size() - part.sh_offset;
-  };
-  for (std::uint64_t index = 0; index < count; ++index) {
-    const Elf64_Shdr symbols = section(index);
-    if (symbols.sh_type != SHT_DYNSYM || symbols.sh_link >= count) continue;
-    const Elf64_Shdr names = section(symbols.sh_link);
-    if (names.sh_type != SHT_STRTAB || symbols.sh_entsize < sizeof(Elf64_Sym) ||
-        !inImage(symbols) || !inImage(names))
+  const Sections sections(image);
+  for (std::uint64_t index = 0; index < sections.Count(); ++index) {
+    const Elf64_Shdr symbols = sections.Section(index);
+    if (symbols.sh_type != SHT_DYNSYM || symbols.sh_link >= sections.Count() ||
+        symbols.sh_entsize < sizeof(Elf64_Sym) || !sections.InImage(symbols))
       continue;
-    const std::string_view text = image.substr(static_cast<std::size_t>(names.sh_offset),
-                                               static_cast<std::size_t>(names.sh_size));
+    const Elf64_Shdr names = sections.Section(symbols.sh_link);
     for (std::uint64_t at = 0; at < symbols.sh_size / symbols.sh_entsize; ++at) {
       const auto entry = At<Elf64_Sym>(
           image, static_cast<std::size_t>(symbols.sh_offset + at * symbols.sh_entsize));
       const unsigned char binding = ELF64_ST_BIND(entry.st_info);
       if (ELF64_ST_TYPE(entry.st_info) != STT_FUNC || entry.st_shndx == SHN_UNDEF ||
-          (binding != STB_GLOBAL && binding != STB_WEAK) || entry.st_name >= text.size())
+          (binding != STB_GLOBAL && binding != STB_WEAK))
         continue;
-      const std::string_view rest = text.substr(entry.st_name);
-      const std::size_t end = rest.find('\0');
-      if (end != std::string_view::npos && rest.substr(0, end) == symbol) return true;
+      if (sections.Text(names, entry.st_name) == std::optional<std::string_view>(symbol))
+        return true;
     }
   }
   return false;
+}
+
+LibraryDependencies ElfImage::Dependencies(std::string_view image) const {
+  LibraryDependencies dependencies;
+  const Sections sections(image);
+  std::vector<std::string> runPath, rPath;
+  for (std::uint64_t index = 0; index < sections.Count(); ++index) {
+    const Elf64_Shdr dynamic = sections.Section(index);
+    if (dynamic.sh_type != SHT_DYNAMIC || dynamic.sh_link >= sections.Count() ||
+        dynamic.sh_entsize < sizeof(Elf64_Dyn) || !sections.InImage(dynamic))
+      continue;
+    const Elf64_Shdr names = sections.Section(dynamic.sh_link);
+    for (std::uint64_t at = 0; at < dynamic.sh_size / dynamic.sh_entsize; ++at) {
+      const auto entry = At<Elf64_Dyn>(
+          image, static_cast<std::size_t>(dynamic.sh_offset + at * dynamic.sh_entsize));
+      if (entry.d_tag == DT_NULL) break;
+      if (entry.d_tag != DT_NEEDED && entry.d_tag != DT_RUNPATH && entry.d_tag != DT_RPATH)
+        continue;
+      const std::optional<std::string_view> text = sections.Text(names, entry.d_un.d_val);
+      if (!text) continue;
+      if (entry.d_tag == DT_NEEDED) dependencies.needed.emplace_back(*text);
+      std::vector<std::string> folders = Folders(*text);
+      std::vector<std::string>& list = entry.d_tag == DT_RUNPATH ? runPath : rPath;
+      if (entry.d_tag != DT_NEEDED) list.insert(list.end(), folders.begin(), folders.end());
+    }
+  }
+  // The loader takes DT_RPATH only where there is no DT_RUNPATH.
+  dependencies.searchPaths = runPath.empty() ? rPath : runPath;
+  return dependencies;
+}
+
+std::optional<std::uint64_t> ElfImage::SectionSize(std::string_view image,
+                                                   const std::string& name) const {
+  const Sections sections(image);
+  for (std::uint64_t index = 0; index < sections.Count(); ++index) {
+    const Elf64_Shdr section = sections.Section(index);
+    if (sections.Name(section) == std::optional<std::string_view>(name)) return section.sh_size;
+  }
+  return std::nullopt;
 }
 
 const ModuleImageReader& ElfImageReader() {

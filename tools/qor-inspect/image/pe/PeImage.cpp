@@ -98,6 +98,10 @@ class PeImage final : public ModuleImageReader {
 public:
   std::optional<std::string> Problem(std::string_view image) const override;
   bool ExportsFunction(std::string_view image, const std::string& symbol) const override;
+  LibraryDependencies Dependencies(std::string_view) const override { return {}; }
+  std::optional<std::uint64_t> SectionSize(std::string_view, const std::string&) const override {
+    return std::nullopt;
+  }
 };
 
 }  // namespace

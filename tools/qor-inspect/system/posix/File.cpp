@@ -1,5 +1,6 @@
 #include "File.h"
 
+#include "Descriptors.h"
 #include "SystemError.h"
 
 #include <fcntl.h>
@@ -30,6 +31,11 @@ public:
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int Get() const { return descriptor_; }
+  int Release() {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    return descriptor;
+  }
 
 private:
   int descriptor_;
@@ -52,7 +58,7 @@ std::string ReadAll(int descriptor, std::size_t size) {
 
 }  // namespace
 
-std::string ReadModuleFile(const std::string& path) {
+ModuleFile::ModuleFile(const std::string& path) : path_(path) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) {
     if (errno == ENOENT || errno == ENOTDIR)
@@ -62,14 +68,63 @@ std::string ReadModuleFile(const std::string& path) {
   }
   if (!S_ISREG(status.st_mode))
     throw SystemError(SystemError::Kind::Refused, path + " is not a regular file");
+  // Without blocking, should the file have been swapped for a FIFO since;
+  // the descriptor is checked again, and is what counts from here on.
+  Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.Get() < 0)
+    throw SystemError(SystemError::Kind::Refused,
+                      path + " cannot be opened: " + std::strerror(errno));
+  if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
+    throw SystemError(SystemError::Kind::Refused, path + " is not a regular file");
+  native_ = file.Release();
+}
+
+ModuleFile::~ModuleFile() {
+  if (native_ >= 0) close(static_cast<int>(native_));
+}
+
+ModuleFile::ModuleFile(ModuleFile&& other) noexcept
+    : path_(std::move(other.path_)), native_(other.native_) {
+  other.native_ = -1;
+}
+
+std::string ModuleFile::Read() const {
+  const int descriptor = static_cast<int>(native_);
+  struct stat status {};
   try {
-    // Without blocking, should the file have been swapped for a FIFO
-    // since; the descriptor is checked again.
-    const Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.Get() < 0) throw FileError(std::string("cannot be opened: ") + std::strerror(errno));
-    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
-      throw FileError("is not a regular file");
-    return ReadAll(file.Get(), static_cast<std::size_t>(status.st_size));
+    if (fstat(descriptor, &status) != 0)
+      throw FileError(std::string("cannot be read: ") + std::strerror(errno));
+    return ReadAll(descriptor, static_cast<std::size_t>(status.st_size));
+  } catch (const FileError& error) {
+    throw SystemError(SystemError::Kind::Refused, path_ + " " + error.What());
+  }
+}
+
+std::string ReadModuleFile(const std::string& path) { return ModuleFile(path).Read(); }
+
+namespace {
+
+// The handed-over descriptor, checked: it must be open and a regular file.
+void CheckHandedOver(const std::string& path) {
+  struct stat status {};
+  if (fstat(kModuleFileDescriptor, &status) != 0 || !S_ISREG(status.st_mode))
+    throw SystemError(SystemError::Kind::Refused,
+                      path + ": the inspection was handed no module file");
+}
+
+}  // namespace
+
+std::string HandedOverFileToLoad(const std::string& path) {
+  CheckHandedOver(path);
+  return "/proc/self/fd/" + std::to_string(kModuleFileDescriptor);
+}
+
+std::string ReadHandedOverFile(const std::string& path) {
+  CheckHandedOver(path);
+  struct stat status {};
+  fstat(kModuleFileDescriptor, &status);
+  try {
+    return ReadAll(kModuleFileDescriptor, static_cast<std::size_t>(status.st_size));
   } catch (const FileError& error) {
     throw SystemError(SystemError::Kind::Refused, path + " " + error.What());
   }

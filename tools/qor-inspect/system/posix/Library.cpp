@@ -1,9 +1,16 @@
 #include "Library.h"
 
+#include "Descriptors.h"
+
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -56,4 +63,44 @@ void* OwnFunction(void* handle, const std::string& symbol) {
 bool InLibrary(void* handle, const void* address) {
   const link_map* library = LinkMapOfHandle(handle);
   return library && LinkMapOfAddress(address) == library;
+}
+
+bool IsLoaded(const std::string& name) {
+  void* library = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+  if (!library) return false;
+  dlclose(library);
+  return true;
+}
+
+bool LoadDependency(const std::string& path) {
+  return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr;
+}
+
+bool IsHandedOverLibrary(void* handle) {
+  const link_map* library = LinkMapOfHandle(handle);
+  struct stat file {};
+  if (!library || fstat(kModuleFileDescriptor, &file) != 0) return false;
+  // The mapping that holds the library's dynamic section: "start-end perms
+  // offset major:minor inode path".
+  const auto address = reinterpret_cast<std::uintptr_t>(library->l_ld);
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    // Each number is read where the last one ended; strtoull stops at the
+    // separator, which the next read steps over.
+    const char* at = line.c_str();
+    char* end = nullptr;
+    const unsigned long long start = std::strtoull(at, &end, 16);
+    if (*end != '-') continue;
+    const unsigned long long stop = std::strtoull(end + 1, &end, 16);
+    if (address < start || address >= stop) continue;
+    // Past the permissions and the offset to the device.
+    for (int field = 0; field < 2 && end; ++field) end = std::strchr(end + 1, ' ');
+    if (!end) return false;
+    const unsigned long major = std::strtoul(end + 1, &end, 16);
+    if (*end != ':') return false;
+    const unsigned long minor = std::strtoul(end + 1, &end, 16);
+    const unsigned long long inode = std::strtoull(end, &end, 10);
+    return makedev(major, minor) == file.st_dev && inode == file.st_ino;
+  }
+  return false;
 }

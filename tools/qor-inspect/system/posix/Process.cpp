@@ -1,10 +1,17 @@
 #include "Process.h"
 
+#include "Descriptors.h"
+#include "File.h"
 #include "SystemError.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,9 +19,10 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -22,25 +30,26 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Where the channel lands in the child: the first descriptor after the
-// standard streams.
-constexpr int kChannelDescriptor = 3;
+// How often the parent looks at a child's memory, when it has a limit.
+constexpr std::chrono::milliseconds kMemoryWatch(10);
+// How long the last reads may take after the time limit has passed.
+constexpr std::chrono::milliseconds kLastReads(1000);
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw SystemError(SystemError::Kind::Refused, what + ": " + std::strerror(errno));
+}
 
 std::string SelfPath() {
   char path[4096];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0)
-    throw SystemError(SystemError::Kind::Refused,
-                      std::string("cannot find this program to run it: ") + std::strerror(errno));
+  if (length <= 0) Fail("cannot find this program to run it");
   return std::string(path, static_cast<std::size_t>(length));
 }
 
 class Pipe {
 public:
   Pipe() {
-    if (pipe2(ends_, O_CLOEXEC) != 0)
-      throw SystemError(SystemError::Kind::Refused,
-                        std::string("no pipe: ") + std::strerror(errno));
+    if (pipe2(ends_, O_CLOEXEC) != 0) Fail("no pipe");
   }
   ~Pipe() {
     CloseRead();
@@ -61,73 +70,245 @@ private:
   int ends_[2] = {-1, -1};
 };
 
+class Descriptor {
+public:
+  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+  ~Descriptor() {
+    if (descriptor_ >= 0) close(descriptor_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return descriptor_; }
+  void Close() {
+    if (descriptor_ >= 0) close(descriptor_);
+    descriptor_ = -1;
+  }
+
+private:
+  int descriptor_;
+};
+
+// The spawn's file actions and attributes, given back on every path.
+struct SpawnSetup {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  SpawnSetup() {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+// This process adopts what its children leave running, so that no process
+// that a module starts can escape the ending of its inspection.
+void BecomeSubreaper() {
+  static const bool done = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+  if (!done) Fail("cannot adopt what the inspections leave running");
+}
+
+// Calls `visit(pid, folder)` for every process in /proc, `folder` the
+// descriptor of /proc itself.
+template <class Visit>
+void ForEachProcess(const Visit& visit) {
+  DIR* proc = opendir("/proc");
+  if (!proc) return;
+  while (const dirent* entry = readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (end != entry->d_name && *end == '\0')
+      visit(static_cast<pid_t>(pid), dirfd(proc), entry->d_name);
+  }
+  closedir(proc);
+}
+
+// The processes whose parent is this one, from /proc.
+std::vector<pid_t> Children() {
+  std::vector<pid_t> children;
+  const pid_t self = getpid();
+  ForEachProcess([&](pid_t pid, int folder, const char* name) {
+    const Descriptor file(
+        openat(folder, (std::string(name) + "/stat").c_str(), O_RDONLY | O_CLOEXEC));
+    char stat[512];
+    const ssize_t length = file.Get() < 0 ? -1 : read(file.Get(), stat, sizeof stat - 1);
+    if (length <= 0) return;
+    stat[length] = '\0';
+    // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+    const char* afterName = std::strrchr(stat, ')');
+    if (!afterName || std::strlen(afterName) < 4) return;
+    char* end = nullptr;
+    const long parent = std::strtol(afterName + 4, &end, 10);  // after ") S "
+    if (end != afterName + 4 && parent == self) children.push_back(pid);
+  });
+  return children;
+}
+
+// Ends every process that an ended child started, however far it went:
+// over and over, every process that this one has adopted, until none is
+// left. A process killed hands its own children to this one before it can
+// be reaped, so that a round that finds no child finds no descendant either.
+// Without any child, it asks nothing of /proc.
+void EndDescendants() {
+  for (;;) {
+    int status = 0;
+    pid_t reaped = 0;
+    while ((reaped = waitpid(-1, &status, WNOHANG)) > 0) {
+    }
+    if (reaped < 0 && errno == ECHILD) return;
+    const std::vector<pid_t> children = Children();
+    if (children.empty()) return;
+    for (const pid_t child : children) kill(child, SIGKILL);
+    for (const pid_t child : children)
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+  }
+}
+
 void Keep(std::string& sink, std::size_t limit, const char* data, std::size_t size) {
   if (sink.size() < limit) sink.append(data, std::min(size, limit - sink.size()));
 }
 
-// Reads the three streams until each ends or the deadline passes; false
-// at the deadline.
-bool Drain(std::array<Pipe, 3>& pipes, std::array<std::string*, 3> sinks,
-           Clock::time_point deadline) {
-  std::array<pollfd, 3> fds{};
-  for (std::size_t i = 0; i < 3; ++i) fds[i] = {pipes[i].Read(), POLLIN, 0};
-  int open = 3;
-  char buffer[65536];
-  while (open > 0) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
-    const int ready = poll(fds.data(), fds.size(), static_cast<int>(left.count()) + 1);
-    if (ready < 0) {
-      if (errno == EINTR) continue;  // no revents were set
-      return false;
-    }
-    for (std::size_t i = 0; i < 3; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      const ssize_t count = read(fds[i].fd, buffer, sizeof buffer);
-      if (count > 0) {
-        Keep(*sinks[i], i == 2 ? kChannelLimit : kStreamLimit, buffer,
-             static_cast<std::size_t>(count));
-      } else if (count == 0 || errno != EINTR) {
-        pipes[i].CloseRead();
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  return true;
+// Pages of the process resident in memory, in bytes; 0 when it cannot tell.
+std::uint64_t ResidentBytes(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%ld/statm", static_cast<long>(pid));
+  const Descriptor file(open(path, O_RDONLY | O_CLOEXEC));
+  char text[128];
+  const ssize_t length = file.Get() < 0 ? -1 : read(file.Get(), text, sizeof text - 1);
+  if (length <= 0) return 0;
+  text[length] = '\0';
+  // "size resident ...", in pages.
+  char* end = nullptr;
+  std::strtoull(text, &end, 10);
+  const unsigned long long resident = std::strtoull(end, nullptr, 10);
+  return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
-// Waits until the process has ended or the deadline has passed, and leaves
-// it unreaped, so that its group cannot be another's yet; false at the
-// deadline.
-bool WaitUntil(pid_t pid, Clock::time_point deadline) {
-  for (;;) {
-    siginfo_t info{};
-    const int waited = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
-    if ((waited == 0 && info.si_pid == pid) || (waited < 0 && errno != EINTR)) return true;
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// What ended the wait for the child.
+enum class Stop { Ended, TimedOut, OutOfMemory };
+
+// The child's three streams, read into their sinks; output past a stream's
+// limit is read and dropped.
+class Streams {
+public:
+  Streams(std::array<Pipe, 3>& pipes, std::array<std::string*, 3> sinks, bool& overflowed)
+      : pipes_(pipes), sinks_(sinks), overflowed_(overflowed) {
+    for (std::size_t i = 0; i < 3; ++i) fds_[i] = {pipes[i].Read(), POLLIN, 0};
   }
+
+  // Waits, reading, until the child of `childFd` ends, the deadline passes
+  // or the child's resident memory passes `memoryLimit`.
+  Stop Watch(int childFd, pid_t child, Clock::time_point deadline, std::uint64_t memoryLimit) {
+    fds_[3] = {childFd, POLLIN, 0};
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return Stop::TimedOut;
+      const auto wait = memoryLimit ? std::min(left, kMemoryWatch) : left;
+      const int ready = poll(fds_.data(), fds_.size(), static_cast<int>(wait.count()) + 1);
+      if (ready < 0 && errno != EINTR) return Stop::Ended;
+      if (memoryLimit && ResidentBytes(child) > memoryLimit) return Stop::OutOfMemory;
+      if (ready <= 0) continue;
+      for (std::size_t i = 0; i < 3; ++i)
+        if (fds_[i].fd >= 0 && (fds_[i].revents & (POLLIN | POLLHUP | POLLERR))) ReadFrom(i);
+      if (fds_[3].revents & POLLIN) return Stop::Ended;
+    }
+  }
+
+  // Reads what is left, once no process that could write is left; should
+  // a writer be left all the same, no longer than until `deadline`.
+  void ReadToTheEnd(Clock::time_point deadline) {
+    fds_[3].fd = -1;
+    for (;;) {
+      if (fds_[0].fd < 0 && fds_[1].fd < 0 && fds_[2].fd < 0) return;
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0 ||
+          (poll(fds_.data(), fds_.size(), static_cast<int>(left.count()) + 1) < 0 &&
+           errno != EINTR)) {
+        for (std::size_t i = 0; i < 3; ++i) {
+          pipes_[i].CloseRead();
+          fds_[i].fd = -1;
+        }
+        return;
+      }
+      for (std::size_t i = 0; i < 3; ++i)
+        if (fds_[i].fd >= 0 && (fds_[i].revents & (POLLIN | POLLHUP | POLLERR))) ReadFrom(i);
+    }
+  }
+
+private:
+  void ReadFrom(std::size_t i) {
+    char buffer[65536];
+    const ssize_t count = read(fds_[i].fd, buffer, sizeof buffer);
+    if (count > 0) {
+      const std::size_t limit = i == 2 ? kChannelLimit : kStreamLimit;
+      if (i == 2 && sinks_[i]->size() + static_cast<std::size_t>(count) > limit) overflowed_ = true;
+      Keep(*sinks_[i], limit, buffer, static_cast<std::size_t>(count));
+    } else if (count == 0 || errno != EINTR) {
+      pipes_[i].CloseRead();
+      fds_[i].fd = -1;
+    }
+  }
+
+  std::array<Pipe, 3>& pipes_;
+  std::array<std::string*, 3> sinks_;
+  bool& overflowed_;
+  std::array<pollfd, 4> fds_{};
+};
+
+// The user's processes now, from /proc: what RLIMIT_NPROC counts.
+std::uint64_t ProcessesOfUser() {
+  std::uint64_t count = 0;
+  const uid_t user = getuid();
+  ForEachProcess([&](pid_t, int folder, const char* name) {
+    struct stat status {};
+    if (fstatat(folder, name, &status, 0) == 0 && status.st_uid == user) ++count;
+  });
+  return count;
+}
+
+// A duplicate of `descriptor` above the child's own, closed on exec.
+int Above(int descriptor) {
+  const int moved = fcntl(descriptor, F_DUPFD_CLOEXEC, kModuleFileDescriptor + 1);
+  if (moved < 0) Fail("no descriptor for the inspection");
+  return moved;
+}
+
+void SetLimit(int resource, std::uint64_t value, const char* what) {
+  const rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
+  if (setrlimit(resource, &limit) != 0) Fail(std::string("cannot limit ") + what);
 }
 
 }  // namespace
 
 ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::string>& arguments,
-                              std::chrono::milliseconds limit) {
+                              std::chrono::milliseconds limit, const ProcessLimits& limits,
+                              const ModuleFile* file) {
+  BecomeSubreaper();
   std::array<Pipe, 3> pipes;  // standard output, standard error, channel
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipes[0].Write(), STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, pipes[1].Write(), STDERR_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, pipes[2].Write(), kChannelDescriptor);
-  // A group of its own, so that the time limit also stops what the
-  // module's code started.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
+  // What the child gets, each first moved above the descriptors that it
+  // lands on, so that no move in the child overwrites one still to come.
+  Descriptor output(Above(pipes[0].Write()));
+  Descriptor errors(Above(pipes[1].Write()));
+  Descriptor channel(Above(pipes[2].Write()));
+  Descriptor handedOver(file ? Above(static_cast<int>(file->Native())) : -1);
+  SpawnSetup spawn;
+  posix_spawn_file_actions_addopen(&spawn.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&spawn.actions, output.Get(), STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&spawn.actions, errors.Get(), STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&spawn.actions, channel.Get(), kChannelDescriptor);
+  if (file)
+    posix_spawn_file_actions_adddup2(&spawn.actions, handedOver.Get(), kModuleFileDescriptor);
+  // Whatever this process inherited stays here.
+  posix_spawn_file_actions_addclosefrom_np(&spawn.actions, kModuleFileDescriptor + 1);
+  // A session of its own, and so no controlling terminal: nothing the
+  // module does can reach the user's terminal, whatever our streams are.
+  posix_spawnattr_setflags(&spawn.attributes, POSIX_SPAWN_SETSID);
 
   std::vector<std::string> texts{SelfPath(), option + "=" + std::to_string(kChannelDescriptor)};
   texts.insert(texts.end(), arguments.begin(), arguments.end());
@@ -137,33 +318,64 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
   argv.push_back(nullptr);
 
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned != 0)
-    throw SystemError(SystemError::Kind::Refused,
-                      std::string("cannot start the inspection: ") + std::strerror(spawned));
+  const int spawned =
+      posix_spawn(&pid, argv[0], &spawn.actions, &spawn.attributes, argv.data(), environ);
+  if (spawned != 0) {
+    errno = spawned;
+    Fail("cannot start the inspection");
+  }
+  // Only the child may write now, so that its end is the pipes' end.
   for (Pipe& pipe : pipes) pipe.CloseWrite();
+  for (Descriptor* mine : {&output, &errors, &channel, &handedOver}) mine->Close();
+  // The child's end is a descriptor to wait on beside its streams (through
+  // syscall(): glibc 2.36's <sys/pidfd.h> gives C++ no C linkage for it).
+  const Descriptor childFd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+  if (childFd.Get() < 0) {
+    const int error = errno;
+    kill(-pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EndDescendants();
+    errno = error;
+    Fail("cannot watch the inspection");
+  }
 
   ToolProcessEnd end;
+  Streams streams(pipes, {&end.standardOutput, &end.standardError, &end.channel},
+                  end.channelOverflowed);
   const Clock::time_point deadline = Clock::now() + limit;
-  const bool ended =
-      Drain(pipes, {&end.standardOutput, &end.standardError, &end.channel}, deadline) &&
-      WaitUntil(pid, deadline);
-  // Whatever the module's code left running dies with the inspection.
+  const Stop stop = streams.Watch(childFd.Get(), pid, deadline, limits.memoryBytes);
+  // The child's group first, while the child, unreaped, keeps its number;
+  // then the child's end; then whatever else of it is left.
   kill(-pid, SIGKILL);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED) < 0 && errno == EINTR) {
   }
-  if (!ended) {
+  EndDescendants();
+  streams.ReadToTheEnd(std::max(deadline, Clock::now() + kLastReads));
+  if (stop == Stop::TimedOut) {
     end.kind = ToolProcessEnd::Kind::TimedOut;
-  } else if (WIFSIGNALED(status)) {
-    end.kind = ToolProcessEnd::Kind::Signalled;
-    end.status = static_cast<unsigned long>(WTERMSIG(status));
+  } else if (stop == Stop::OutOfMemory) {
+    end.kind = ToolProcessEnd::Kind::OutOfMemory;
+  } else if (info.si_code == CLD_EXITED) {
+    end.status = static_cast<unsigned long>(info.si_status);
+  } else if (info.si_status == SIGXFSZ && limits.fileSizeBytes) {
+    end.kind = ToolProcessEnd::Kind::FileTooLarge;
+    end.status = static_cast<unsigned long>(info.si_status);
   } else {
-    end.status = static_cast<unsigned long>(WEXITSTATUS(status));
+    end.kind = ToolProcessEnd::Kind::Signalled;
+    end.status = static_cast<unsigned long>(info.si_status);
   }
   return end;
+}
+
+void ConfineChild(const ProcessLimits& limits) {
+  // close_range leaves nothing the tool inherited open, whatever its flags.
+  close_range(kModuleFileDescriptor + 1, ~0U, 0);
+  SetLimit(RLIMIT_CORE, 0, "core dumps");
+  if (limits.fileSizeBytes) SetLimit(RLIMIT_FSIZE, limits.fileSizeBytes, "the file size");
+  if (limits.processes)
+    SetLimit(RLIMIT_NPROC, ProcessesOfUser() + limits.processes, "the processes");
 }
 
 bool WriteToChannel(const std::string& channel, const std::string& text) {

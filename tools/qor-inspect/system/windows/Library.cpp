@@ -55,3 +55,9 @@ void* OwnFunction(void* handle, const std::string& symbol) {
 bool InLibrary(void* handle, const void* address) {
   return handle && LibraryOfAddress(address) == static_cast<HMODULE>(handle);
 }
+
+bool IsLoaded(const std::string& name) { return GetModuleHandleA(name.c_str()) != nullptr; }
+
+bool LoadDependency(const std::string& path) { return LoadLibraryA(path.c_str()) != nullptr; }
+
+bool IsHandedOverLibrary(void*) { return true; }

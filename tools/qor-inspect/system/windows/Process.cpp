@@ -1,5 +1,6 @@
 #include "Process.h"
 
+#include "File.h"
 #include "SystemError.h"
 #include "WindowsError.h"
 
@@ -20,7 +21,9 @@ namespace {
 class Readers {
 public:
   Readers() = default;
-  ~Readers() {
+  ~Readers() { Join(); }
+  // Waits until every pipe's last writer has gone.
+  void Join() {
     for (std::thread& thread : threads_)
       if (thread.joinable()) thread.join();
   }
@@ -77,8 +80,13 @@ constexpr UINT kStoppedCode = 1;
 
 }  // namespace
 
+// The job object holds every process that the child starts, which the
+// time limit ends; the limits of memory, file size and processes are the
+// Linux build's (ProcessLimits), and the file stays as checked through the
+// parent's handle, which lets nobody write, rename or delete it.
 ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::string>& arguments,
-                              std::chrono::milliseconds limit) {
+                              std::chrono::milliseconds limit, const ProcessLimits&,
+                              const ModuleFile*) {
   ToolProcessEnd end;
   // Declared first, so that on every path the job is closed, and its
   // processes with it, before the readers of their pipes are joined.
@@ -122,7 +130,7 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
   for (OwnedHandle& write : writes) write.Reset();
   readers.Start(reads[0].Get(), end.standardOutput, kStreamLimit);
   readers.Start(reads[1].Get(), end.standardError, kStreamLimit);
-  readers.Start(reads[2].Get(), end.channel, kChannelLimit);
+  readers.Start(reads[2].Get(), end.channel, kChannelLimit + 1);
 
   const DWORD milliseconds =
       static_cast<DWORD>(std::min<long long>(limit.count(), static_cast<long long>(INFINITE) - 1));
@@ -131,6 +139,11 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
   // with it the last writers of the pipes.
   TerminateJobObject(job.Get(), kStoppedCode);
   WaitForSingleObject(process.Get(), INFINITE);
+  readers.Join();
+  if (end.channel.size() > kChannelLimit) {
+    end.channel.resize(kChannelLimit);
+    end.channelOverflowed = true;
+  }
   DWORD code = 0;
   GetExitCodeProcess(process.Get(), &code);
   if (!ended) {
@@ -143,6 +156,8 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
   }
   return end;
 }
+
+void ConfineChild(const ProcessLimits&) {}
 
 bool WriteToChannel(const std::string& channel, const std::string& text) {
   const HANDLE handle = reinterpret_cast<HANDLE>(

@@ -1,0 +1,296 @@
+// qor-inspect against modules that attack it (fixtures/HostileModule.cpp):
+// the child that loads each is contained, and its report is taken as the
+// outside input that it is. Each attack ends with its own exit code and one
+// line on standard error, and the module after it in the same run is still
+// reported. POSIX only: the attacks are POSIX's.
+
+#include "InspectRun.h"
+#include "InspectSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFixtures = FIXTURE_MODULE_DIR;
+
+std::string Fixture(const std::string& name) { return LibraryFile(kFixtures, name); }
+
+fs::path Scratch() {
+  const fs::path folder = fs::path(testing::TempDir()) / "inspect-containment";
+  fs::create_directories(folder);
+  return folder;
+}
+
+// The JSON run of the hostile module `name` then Brenmod, with `options`
+// in front: its exit code and stderr line, and the two modules' reports.
+struct HostileRun {
+  ChildResult result;
+  JsonValue hostile;
+};
+
+HostileRun InspectHostile(const std::string& name, std::vector<std::string> options = {},
+                          EnvironmentChanges changes = {}) {
+  std::vector<std::string> arguments{"--json", "--timeout", "20"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  arguments.insert(arguments.end(), {"--file", Fixture(name), "Brenmod"});
+  HostileRun run{Inspect(arguments, changes), nullptr};
+  const JsonValue report = ParseJson(run.result.out);
+  EXPECT_EQ(report.at("modules").size(), 2u);
+  run.hostile = report.at("modules").at(0);
+  ExpectBrenmodModule(report.at("modules").at(1));
+  return run;
+}
+
+std::string Output(const JsonValue& module) {
+  return module.at("output").at("standardOutput").get<std::string>();
+}
+
+// Whether a process of that pid is still there, zombies apart.
+bool Alive(long pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t afterName = text.rfind(')');
+  return afterName != std::string::npos && afterName + 2 < text.size() &&
+         text[afterName + 2] != 'Z';
+}
+
+// Runs the tool in a new session whose controlling terminal is a fresh
+// pseudo-terminal, with descriptor 9 a file appended to and 251 a pipe's
+// write end, both inherited: what a careless caller hands down. Returns
+// the tool's result; `terminal` gets what reached the terminal.
+ChildResult RunWithTerminalAndDescriptors(const std::vector<std::string>& arguments,
+                                          const std::string& secret, std::string& terminal) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  EXPECT_GE(master, 0);
+  grantpt(master);
+  unlockpt(master);
+  const std::string slaveName = ptsname(master);
+  int outPipe[2], errPipe[2], leakPipe[2];
+  EXPECT_EQ(pipe(outPipe), 0);
+  EXPECT_EQ(pipe(errPipe), 0);
+  EXPECT_EQ(pipe(leakPipe), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    const int slave = open(slaveName.c_str(), O_RDWR);  // becomes the controlling terminal
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, STDIN_FILENO);
+    dup2(outPipe[1], STDOUT_FILENO);
+    dup2(errPipe[1], STDERR_FILENO);
+    const int file = open(secret.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+    dup2(file, 9);
+    dup2(leakPipe[1], 251);
+    std::vector<char*> argv{const_cast<char*>(QOR_INSPECT_PATH)};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    unsetenv("QOR_MODULE_PATH");
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  for (int end : {outPipe[1], errPipe[1], leakPipe[1]}) close(end);
+  ChildResult result;
+  auto readAll = [](int descriptor) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t count; (count = read(descriptor, buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(count));
+    close(descriptor);
+    return text;
+  };
+  result.out = readAll(outPipe[0]);
+  result.err = readAll(errPipe[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // Whatever a module got through to the terminal or the caller's pipe.
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  char buffer[4096];
+  for (ssize_t count; (count = read(master, buffer, sizeof buffer)) > 0;)
+    terminal.append(buffer, static_cast<std::size_t>(count));
+  close(master);
+  fcntl(leakPipe[0], F_SETFL, O_NONBLOCK);
+  for (ssize_t count; (count = read(leakPipe[0], buffer, sizeof buffer)) > 0;)
+    terminal.append(buffer, static_cast<std::size_t>(count));
+  close(leakPipe[0]);
+  return result;
+}
+
+TEST(InspectContainmentTest, TheModuleReachesNeitherTheTerminalNorTheCallersDescriptors) {
+  const std::string secret = (Scratch() / "secret.txt").string();
+  fs::remove(secret);
+  std::string reached;
+  const ChildResult terminal = RunWithTerminalAndDescriptors(
+      {"--json", "--file", Fixture("HostileTerminal"), "--file", Fixture("HostileDescriptors")},
+      secret, reached);
+  ASSERT_EQ(terminal.exitCode, 0) << terminal.err;
+  const JsonValue report = ParseJson(terminal.out);
+  // No controlling terminal in the child's own session.
+  EXPECT_EQ(Output(report.at("modules").at(0)), "terminal: No such device or address\n");
+  // Nothing of the tool's but the streams, the channel and the module file;
+  // no core dumps; the default file size limit.
+  EXPECT_EQ(Output(report.at("modules").at(1)),
+            "descriptors: none\ncore: 0\nfile size: " + std::to_string(std::uint64_t{1024} << 20) +
+                "\nmodule file: open\n");
+  EXPECT_EQ(reached, "");
+  EXPECT_EQ(fs::file_size(secret), 0u);
+}
+
+TEST(InspectContainmentTest, AReportThatTheChildMadeUpIsRefused) {
+  struct Case {
+    const char* module;
+    int exitCode;
+    std::string message;  // a part of the line on standard error
+  };
+  const Case cases[] = {
+      {"HostileForged", 13,
+       "the inspection's report was refused: the file says otherwise: its marker is "
+       "ORVANTEC_VORTA_INTERNAL_HostileForged, not the reported ORVANTEC_VORTA_INTERNAL_Forged"},
+      {"HostileOversized", 13, "the inspection's report was refused: it is longer than 4 MiB"},
+      {"HostileMalformed", 13,
+       "the inspection's report was refused: it is not one report or one failure"},
+      {"HostileDeep", 13, "the inspection's report was refused: it nests deeper than 32 levels"},
+      {"HostileWide", 13, "the inspection's report was refused: [json.exception.type_error"},
+      {"HostileChosenCode", 13,
+       "the inspection's report was refused: it ends with the failure code 0, which an "
+       "inspection cannot give"},
+      {"HostileLongMessage", 5, std::string(1000, 'm') + "... (1048576 bytes in all)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    const HostileRun run = InspectHostile(c.module);
+    EXPECT_EQ(run.result.exitCode, c.exitCode);
+    ASSERT_EQ(Lines(run.result.err).size(), 1u) << run.result.err.substr(0, 2000);
+    EXPECT_NE(run.result.err.find(c.message), std::string::npos) << run.result.err.substr(0, 2000);
+    EXPECT_EQ(run.hostile.at("failure").at("exitCode").get<int>(), c.exitCode);
+    EXPECT_LE(run.hostile.at("failure").at("message").get<std::string>().size(), 1200u);
+  }
+}
+
+// Whether `text` is well-formed UTF-8 without a control character but the
+// line feed: what a terminal shows and does not obey.
+bool IsSafeForATerminal(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+    if ((lead >= 0x80 && lead < 0xc2) || lead > 0xf4 || at + length > text.size()) return false;
+    unsigned long point = length == 1 ? lead : lead & (0x7f >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+      const auto next = static_cast<unsigned char>(text[at + i]);
+      if ((next & 0xc0) != 0x80) return false;
+      point = point << 6 | (next & 0x3f);
+    }
+    if ((point < 0x20 && point != '\n') || (point >= 0x7f && point < 0xa0)) return false;
+    at += length;
+  }
+  return true;
+}
+
+TEST(InspectContainmentTest, TextShowsNoControlOrMalformedByteOfAModule) {
+  const ChildResult text = Inspect({"--file", Fixture("HostileEscapes")});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_TRUE(IsSafeForATerminal(text.out)) << text.out;
+  // The bytes of no character come through the channel, which is JSON,
+  // as U+FFFD.
+  EXPECT_NE(text.out.find("QORIEsc\\x1b]0;forged\\x07\\xc2\\x9b31m\xef\xbf\xbd\xef\xbf\xbd"),
+            std::string::npos)
+      << text.out;
+  // A well-formed character that is no control passes as it is.
+  EXPECT_NE(text.out.find("Frame\\x1b[2J\xe2\x80\xa8ok"), std::string::npos) << text.out;
+}
+
+TEST(InspectContainmentTest, NoProcessThatTheModuleStartsOutlivesItsInspection) {
+  for (const char* module : {"HostileGrandchild", "HostileNewSession"}) {
+    SCOPED_TRACE(module);
+    // Kept to the end, the sleeper's streams would hold the run for 20 s
+    // and lose the report.
+    const HostileRun run = InspectHostile(module);
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_TRUE(run.hostile.at("failure").is_null());
+    const std::string output = Output(run.hostile);
+    ASSERT_EQ(output.rfind("sleeper: ", 0), 0u) << output;
+    const long sleeper = std::stol(output.substr(9));
+    EXPECT_FALSE(Alive(sleeper)) << "pid " << sleeper;
+  }
+}
+
+// A symbolic link switched between a good library and one cut short: the
+// child loads the very file that the parent checked, so no run ends in a
+// SIGBUS of a file cut short after the check.
+TEST(InspectContainmentTest, TheFileLoadedIsTheFileChecked) {
+  std::ifstream in(kBrenmodFile, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const fs::path good = Scratch() / "good.so";
+  const fs::path cut = Scratch() / "cut.so";
+  std::ofstream(good, std::ios::binary | std::ios::trunc) << bytes;
+  std::ofstream(cut, std::ios::binary | std::ios::trunc) << bytes.substr(0, 20000);
+  const fs::path link = Scratch() / "libBrenmod.so";
+  std::atomic<bool> done{false};
+  std::thread switcher([&] {
+    for (bool toGood = true; !done; toGood = !toGood) {
+      const fs::path next = Scratch() / "next.so";
+      fs::remove(next);
+      fs::create_symlink(toGood ? good : cut, next);
+      fs::rename(next, link);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  });
+  int loaded = 0;
+  for (int run = 0; run < 40; ++run) {
+    const ChildResult result = Inspect({"--json", "--file", link.string()});
+    EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 4) << result.err;
+    loaded += result.exitCode == 0;
+  }
+  done = true;
+  switcher.join();
+  EXPECT_GT(loaded, 0);
+}
+
+// Loaded through its descriptor, the module still finds what it needs
+// through $ORIGIN, in its own folder.
+TEST(InspectContainmentTest, ALibraryThatTheModuleFindsThroughOriginIsFound) {
+  const JsonValue report = InspectJson({"--file", Fixture("OriginUser")});
+  EXPECT_TRUE(report.at("modules").at(0).at("failure").is_null());
+  EXPECT_EQ(report.at("modules").at(0).at("marker").at("answer").get<int>(), 1);
+}
+
+TEST(InspectContainmentTest, AModuleThatPassesALimitIsStoppedAndSaysWhich) {
+  const HostileRun memory = InspectHostile("HostileAllocates", {"--memory-limit", "512"});
+  EXPECT_EQ(memory.result.exitCode, 15);
+  EXPECT_NE(memory.result.err.find(Fixture("HostileAllocates") +
+                                   ": the inspection ran past the memory limit of 512 MiB"),
+            std::string::npos)
+      << memory.result.err;
+
+  const fs::path written = Scratch() / "written.bin";
+  fs::remove(written);
+  const HostileRun file = InspectHostile("HostileWritesFile", {"--file-size-limit", "1"},
+                                         {{"HOSTILE_OUTPUT", written.string()}});
+  EXPECT_EQ(file.result.exitCode, 15);
+  EXPECT_NE(file.result.err.find(Fixture("HostileWritesFile") +
+                                 ": the inspection wrote a file past the size limit of 1 MiB"),
+            std::string::npos)
+      << file.result.err;
+  EXPECT_LE(fs::file_size(written), std::uintmax_t{1} << 20);
+}
+
+}  // namespace
