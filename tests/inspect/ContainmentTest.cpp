@@ -6,6 +6,7 @@
 
 #include "InspectRun.h"
 #include "InspectSystem.h"
+#include "TerminalSafety.h"
 
 #include <gtest/gtest.h>
 
@@ -184,25 +185,6 @@ TEST(InspectContainmentTest, AReportThatTheChildMadeUpIsRefused) {
     EXPECT_EQ(run.hostile.at("failure").at("exitCode").get<int>(), c.exitCode);
     EXPECT_LE(run.hostile.at("failure").at("message").get<std::string>().size(), 1200u);
   }
-}
-
-// Whether `text` is well-formed UTF-8 without a control character but the
-// line feed: what a terminal shows and does not obey.
-bool IsSafeForATerminal(const std::string& text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
-    if ((lead >= 0x80 && lead < 0xc2) || lead > 0xf4 || at + length > text.size()) return false;
-    unsigned long point = length == 1 ? lead : lead & (0x7f >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-      const auto next = static_cast<unsigned char>(text[at + i]);
-      if ((next & 0xc0) != 0x80) return false;
-      point = point << 6 | (next & 0x3f);
-    }
-    if ((point < 0x20 && point != '\n') || (point >= 0x7f && point < 0xa0)) return false;
-    at += length;
-  }
-  return true;
 }
 
 TEST(InspectContainmentTest, TextShowsNoControlOrMalformedByteOfAModule) {

@@ -32,8 +32,8 @@ public:
   }
   std::uint64_t Count() const { return count_; }
   Elf64_Shdr Section(std::uint64_t index) const {
-    return At<Elf64_Shdr>(
-        image_, static_cast<std::size_t>(header_.e_shoff + index * header_.e_shentsize));
+    return At<Elf64_Shdr>(image_,
+                          static_cast<std::size_t>(header_.e_shoff + index * header_.e_shentsize));
   }
   bool InImage(const Elf64_Shdr& part) const {
     return part.sh_offset <= image_.size() && part.sh_size <= image_.size() - part.sh_offset;

@@ -22,25 +22,6 @@ private:
   std::string what_;
 };
 
-class Descriptor {
-public:
-  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-  ~Descriptor() {
-    if (descriptor_ >= 0) close(descriptor_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return descriptor_; }
-  int Release() {
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    return descriptor;
-  }
-
-private:
-  int descriptor_;
-};
-
 std::string ReadAll(int descriptor, std::size_t size) {
   std::string content(size, '\0');
   std::size_t done = 0;

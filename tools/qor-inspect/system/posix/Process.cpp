@@ -70,24 +70,6 @@ private:
   int ends_[2] = {-1, -1};
 };
 
-class Descriptor {
-public:
-  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-  ~Descriptor() {
-    if (descriptor_ >= 0) close(descriptor_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return descriptor_; }
-  void Close() {
-    if (descriptor_ >= 0) close(descriptor_);
-    descriptor_ = -1;
-  }
-
-private:
-  int descriptor_;
-};
-
 // The spawn's file actions and attributes, given back on every path.
 struct SpawnSetup {
   posix_spawn_file_actions_t actions;
