@@ -75,6 +75,32 @@ HANDLE KillingJob() {
 // process, such as 0xC0000005 for an access violation.
 constexpr unsigned long kFirstExceptionCode = 0xC0000000;
 
+// The attribute list of a child's start that names the only handles it
+// inherits; deleted when it goes.
+class HandleList {
+public:
+  HandleList(HANDLE* handles, std::size_t bytes) {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.resize(size);
+    if (!InitializeProcThreadAttributeList(Get(), 1, 0, &size)) Fail("no attribute list");
+    if (!UpdateProcThreadAttribute(Get(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles, bytes,
+                                   nullptr, nullptr)) {
+      DeleteProcThreadAttributeList(Get());
+      Fail("no list of the handles to inherit");
+    }
+  }
+  ~HandleList() { DeleteProcThreadAttributeList(Get()); }
+  HandleList(const HandleList&) = delete;
+  HandleList& operator=(const HandleList&) = delete;
+  LPPROC_THREAD_ATTRIBUTE_LIST Get() const {
+    return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+  }
+
+private:
+  mutable std::vector<char> storage_;
+};
+
 // The exit code given to the processes stopped at the time limit.
 constexpr UINT kStoppedCode = 1;
 
@@ -107,17 +133,23 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
       SelfPath(), option + "=" + std::to_string(reinterpret_cast<std::uintptr_t>(writes[2].Get()))};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::string command = CommandLine(argv);
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = input.Get();
-  startup.hStdOutput = writes[0].Get();
-  startup.hStdError = writes[1].Get();
+  // Only these handles reach the child, whatever else of this process is
+  // inheritable.
+  HANDLE handedOver[] = {input.Get(), writes[0].Get(), writes[1].Get(), writes[2].Get()};
+  const HandleList inheritance(handedOver, sizeof handedOver);
+  STARTUPINFOEXA startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = input.Get();
+  startup.StartupInfo.hStdOutput = writes[0].Get();
+  startup.StartupInfo.hStdError = writes[1].Get();
+  startup.lpAttributeList = inheritance.Get();
   PROCESS_INFORMATION started{};
   // No error box for a module that crashes: its end is reported instead.
   SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
   if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE,
-                      CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started))
+                      CREATE_SUSPENDED | CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                      nullptr, &startup.StartupInfo, &started))
     Fail("cannot start the inspection");
   const OwnedHandle process(started.hProcess);
   const OwnedHandle mainThread(started.hThread);
