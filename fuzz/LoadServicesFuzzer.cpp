@@ -1,7 +1,7 @@
 // Fuzzes the layout container services over documents decoded from the
 // input (see DecodePlan): each call is checked against the reference model
-// for its result, report lines and out-parameter, and every component's
-// reference count must come back. An injected fault that raises must reach
+// for its result, report lines, out-parameter and platform calls, and every
+// component's reference count must come back. An injected fault that raises must reach
 // the caller exactly when its call is made, with nothing written and nothing
 // held.
 
@@ -114,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Observed observed;
   observed.out = QORUnsetContainer();
   QORStandardOutputCapture capture;
+  QORTesting::CallRecording recording;
   try {
     observed.result = CallService(plan.call, argument, &observed.out);
     observed.returned = true;
@@ -122,9 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const QORNullHandleError&) {
     observed.nullHandleError = true;
   }
+  const std::vector<QORTesting::Call> made = recording.Stop();
   observed.printed = capture.Stop();
   QORTesting::ClearFaults();
   const long calls = QORTesting::CallCount(fault.operation) - callsBefore;
+  // Named after the count: naming asks the components for their extensions.
+  const std::vector<std::string> heard = ServiceCallLines(components, made);
 
   const Checker check(plan, expected, observed, components);
   check.Require(observed.returned || observed.nullHandleError || observed.injected,
@@ -133,6 +137,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check.Require(calls <= fault.nth, "no call of the operation after the fault");
     check.Require(observed.injected == (calls == fault.nth),
                   "the fault raises when its call is made");
+  }
+
+  // The model works out the steps of the faults it knows: none, or a cast
+  // that comes back empty.
+  const bool stepsKnown =
+      !fault.armed || (fault.operation == QORTesting::Operation::QueryInterface &&
+                       fault.kind == QORTesting::FaultKind::Fail);
+  if (stepsKnown && heard != expected.calls) {
+    std::string steps = "the platform calls of the model's steps, in order; made:\n";
+    for (const std::string& line : heard) steps += "  " + line + "\n";
+    steps += "worked out:\n";
+    for (const std::string& line : expected.calls) steps += "  " + line + "\n";
+    check.Require(false, steps);
   }
 
   bool handedOut = false;

@@ -1,10 +1,22 @@
 #include "LoadServicesModel.h"
 
 #include "LoadServicesReports.h"
+#include "QORIAscendant.h"
+#include "QORIPersistStorage.h"
+#include "QORISpecObject.h"
+
+#include <utility>
 
 namespace {
 
 using Kind = QORDocumentDescription::Component::Kind;
+using Operation = QORTesting::Operation;
+
+std::string IdentifierText(const GUID& iid) {
+  char text[QORGUIDTextLength + 1];
+  QORFormatGUID(iid, text);
+  return text;
+}
 
 class ReferenceModel {
 public:
@@ -33,6 +45,7 @@ public:
         LoadState(argument, expectation);
         break;
     }
+    expectation.calls = std::move(calls_);
     return expectation;
   }
 
@@ -43,11 +56,24 @@ private:
 
   bool Answers(int container, unsigned which) const { return (At(container).answers & which) != 0; }
 
+  void Heard(Operation operation, int component = kNone, const std::string& detail = {}) {
+    calls_.push_back(CallLine(operation, component, detail));
+  }
+
+  // A handle's reference given back, if it holds one.
+  void Release(int component) {
+    if (component != kNone) Heard(Operation::Release, component);
+  }
+
   // One interface cast of the component `index`: a QueryInterface unless the
-  // pointer is null. True when it gives the interface.
-  bool Cast(int index, bool answers) {
+  // pointer is null, and the reference that an answer carries. True when it
+  // gives the interface.
+  bool Cast(int index, bool answers, const GUID& iid) {
     if (index == kNone) return false;
-    return ++casts_ != failingCast_ && answers;
+    Heard(Operation::QueryInterface, index, IdentifierText(iid));
+    const bool answered = ++casts_ != failingCast_ && answers;
+    if (answered) Heard(Operation::AddRef, index);
+    return answered;
   }
 
   static void Fails(Expectation& expectation, HRESULT result, const char* report = nullptr) {
@@ -71,63 +97,126 @@ private:
     if (compound == kNone) return Fails(expectation, E_UNEXPECTED, kReportCompoundNull);
     if (!withOut) return Fails(expectation, E_UNEXPECTED, kReportCompoundNullOut);
     // An empty compound handle is no clip source; listing through it raises.
-    if (!Cast(compound, true)) return RaisesNullHandleError(expectation);
-    if (At(compound).clipSource) return Fails(expectation, E_FAIL);
+    const bool held = Cast(compound, true, IID_QORIContainer);
+    Heard(Operation::IsClipSource, held ? compound : kNone);
+    if (held && At(compound).clipSource) {
+      Release(compound);
+      return Fails(expectation, E_FAIL);
+    }
+    Heard(Operation::QueryMetaObject, kNone, "QOR2DLCont");
+    Heard(Operation::ContainerClassName);
+    if (!held) return RaisesNullHandleError(expectation);
 
     // The listing keeps null entries and the members that answer QORIContainer.
+    Heard(Operation::ListMembers, compound, "QORIContainer");
+    Heard(Operation::QueryMetaObject, kNone, "QORIContainer");
     std::vector<int> listed;
     for (int member : At(compound).members)
-      if (member == kNone || Cast(member, Is(member, Kind::Container))) listed.push_back(member);
+      if (member == kNone || Cast(member, Is(member, Kind::Container), IID_QORIContainer))
+        listed.push_back(member);
 
     int found = kNone;
     expectation.result = E_FAIL;
     for (int entry : listed) {
-      if (entry == kNone || !OfClass(entry, "QOR2DLCont")) continue;
-      // The class decides; a failing cast empties the result all the same.
-      found = Cast(entry, true) ? entry : kNone;
-      expectation.result = S_OK;
+      if (entry == kNone) continue;
+      Heard(Operation::GetImpl, entry);
+      Heard(Operation::GetMetaObject, entry);
+      if (OfClass(entry, "QOR2DLCont")) {
+        // The class decides; a failing cast empties the result all the same.
+        const int previous = found;
+        found = Cast(entry, true, IID_QORIContainer) ? entry : kNone;
+        Release(previous);
+        expectation.result = S_OK;
+      }
+      Release(entry);
     }
+    if (found != kNone) Heard(Operation::AddRef, found);  // the caller's
+    Release(found);
+    Release(compound);
     expectation.out = found == kNone ? Out::Null : Out::Expected;
     expectation.outComponent = found;
   }
 
   void Context(int context, bool withOut, Expectation& expectation) {
-    if (!Cast(context, Is(context, Kind::Feature)))
+    if (!Cast(context, Is(context, Kind::Feature), IID_QORISpecObject))
       return Fails(expectation, E_UNEXPECTED, kReportContextNotSpecObject);
+    Heard(Operation::GetOwningContainer, context);
     const int owner = At(context).owner;
-    if (!Cast(owner, Is(owner, Kind::Container)))
+    if (!Cast(owner, Is(owner, Kind::Container), IID_QORIContainer)) {
+      Release(context);
       return Fails(expectation, E_UNEXPECTED, kReportContextNoOwner);
-    if (At(owner).clipSource) return Fails(expectation, E_FAIL);
-    if (!Cast(owner, Answers(owner, QORModelContainer::AnswersAscendant)))
+    }
+    Heard(Operation::IsClipSource, owner);
+    if (At(owner).clipSource) {
+      Release(owner);
+      Release(context);
+      return Fails(expectation, E_FAIL);
+    }
+    if (!Cast(owner, Answers(owner, QORModelContainer::AnswersAscendant), IID_QORIAscendant)) {
+      Release(owner);
+      Release(context);
       return Fails(expectation, E_UNEXPECTED, kReportContextNotAscendant);
+    }
+    // The parent comes in a handle of its own, cast and given back at once.
+    Heard(Operation::GetParent, owner);
     const int parent = At(owner).parent;
-    if (!Cast(parent, Is(parent, Kind::Container)))
+    if (parent != kNone) Heard(Operation::AddRef, parent);
+    const bool compoundHeld = Cast(parent, Is(parent, Kind::Container), IID_QORIContainer);
+    Release(parent);
+    if (!compoundHeld) {
+      Release(owner);  // the QORIAscendant handle, an extension of the owner
+      Release(owner);
+      Release(context);
       return Fails(expectation, E_UNEXPECTED, kReportContextNoCompound);
+    }
 
     Expectation compound;
     Compound(parent, true, compound);
-    if (!GoesOn(expectation, compound)) return;
-    if (compound.result == S_OK) {
-      expectation.result = S_OK;
-      if (withOut) {
-        expectation.out = compound.out;
-        expectation.outComponent = compound.outComponent;
+    if (GoesOn(expectation, compound)) {
+      if (compound.result == S_OK) {
+        expectation.result = S_OK;
+        if (withOut) {
+          expectation.out = compound.out;
+          expectation.outComponent = compound.outComponent;
+        } else if (compound.out == Out::Expected) {
+          Release(compound.outComponent);
+        }
+      } else {
+        expectation.result = S_FALSE;
+        if (withOut) expectation.out = Out::Null;
       }
-    } else {
-      expectation.result = S_FALSE;
-      if (withOut) expectation.out = Out::Null;
     }
+    // The handles, in the reverse order of their making, on every way out.
+    Release(parent);
+    Release(owner);
+    Release(owner);
+    Release(context);
   }
 
   void LoadState(int context, Expectation& expectation) {
     if (context == kNone) return Fails(expectation, E_UNEXPECTED, kReportLoadStateNull);
-    if (!Cast(context, Is(context, Kind::Feature)))
+    Heard(Operation::QueryMetaObject, kNone, "QORPrtCont");
+    if (!Cast(context, Is(context, Kind::Feature), IID_QORISpecObject))
       return Fails(expectation, E_UNEXPECTED, kReportLoadStateNotSpecObject);
     // A missing owner is not tested: reaching it through its handle raises.
+    Heard(Operation::GetOwningContainer, context);
     const int owner = At(context).owner;
-    if (!Cast(owner, Is(owner, Kind::Container))) return RaisesNullHandleError(expectation);
-    if (At(owner).clipSource) return Fails(expectation, E_FAIL);
+    const bool ownerHeld = Cast(owner, Is(owner, Kind::Container), IID_QORIContainer);
+    Heard(Operation::IsClipSource, ownerHeld ? owner : kNone);
+    if (ownerHeld && At(owner).clipSource) {
+      Release(owner);
+      Release(context);
+      return Fails(expectation, E_FAIL);
+    }
+    if (!ownerHeld) {
+      Release(context);
+      return RaisesNullHandleError(expectation);
+    }
+    Heard(Operation::GetImpl, owner);
+    Heard(Operation::GetMetaObject, owner);
     if (!OfClass(owner, "QORPrtCont")) expectation.reports += kReportLoadStateNotInPart;
+    Release(owner);
+    Release(context);
 
     Expectation lookup;
     Context(context, true, lookup);
@@ -135,8 +224,16 @@ private:
     if (lookup.result == S_FALSE) return Fails(expectation, E_FAIL);
     if (lookup.result != S_OK) return Fails(expectation, E_UNEXPECTED);
     const int found = lookup.out == Out::Expected ? lookup.outComponent : kNone;
-    if (!Cast(found, found != kNone && Answers(found, QORModelContainer::AnswersPersistStorage)))
+    const bool storageHeld =
+        Cast(found, found != kNone && Answers(found, QORModelContainer::AnswersPersistStorage),
+             IID_QORIPersistStorage);
+    if (!storageHeld) {
+      Release(found);
       return Fails(expectation, E_UNEXPECTED);
+    }
+    Heard(Operation::IsLoaded, found);
+    Release(found);  // the local container, then the storage handle
+    Release(found);
     const HRESULT state = At(found).loadState;
     expectation.result = state >= 0 ? state : E_UNEXPECTED;
   }
@@ -144,6 +241,7 @@ private:
   const Plan& plan_;
   long casts_ = 0;
   long failingCast_ = 0;  // the cast that a Fail fault empties; 0 for none
+  std::vector<std::string> calls_;
 };
 
 }  // namespace

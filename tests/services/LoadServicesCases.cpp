@@ -1,8 +1,11 @@
 #include "LoadServicesCases.h"
 
 #include "LoadServicesReports.h"
+#include "QORIAscendant.h"
+#include "QORIPersistStorage.h"
 
 #include <algorithm>
+#include <map>
 
 void PrintTo(const Case& c, std::ostream* stream) {
   Situation s;
@@ -18,6 +21,37 @@ HRESULT CallService(QORLayoutServiceCall call, QORBaseUnknown* argument, QORICon
 
 void ReleaseOut(QORIContainer* out) {
   if (out && out != QORUnsetContainer()) out->Release();
+}
+
+std::string CallLine(QORTesting::Operation operation, int component, const std::string& detail) {
+  std::string line = QORTesting::OperationName(operation);
+  line += component == kNone ? " -" : " #" + std::to_string(component);
+  if (!detail.empty()) line += " " + detail;
+  return line;
+}
+
+std::vector<std::string> ServiceCallLines(const std::vector<QORBaseUnknown*>& components,
+                                          const std::vector<QORTesting::Call>& calls) {
+  std::map<const void*, int> index;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    index[components[i]] = static_cast<int>(i);
+    for (const GUID* iid : {&IID_QORIAscendant, &IID_QORIPersistStorage}) {
+      void* extension = nullptr;
+      if (components[i]->QueryInterface(*iid, &extension) != S_OK) continue;
+      index[extension] = static_cast<int>(i);
+      static_cast<QORBaseUnknown*>(extension)->Release();
+    }
+  }
+  std::vector<std::string> lines;
+  for (const QORTesting::Call& call : calls) {
+    if (call.operation == QORTesting::Operation::GetEnv) continue;
+    const auto found = index.find(call.subject);
+    if (!call.subject || found != index.end())
+      lines.push_back(CallLine(call.operation, call.subject ? found->second : kNone, call.detail));
+    else
+      lines.push_back(CallLine(call.operation, kNone, "on no component"));
+  }
+  return lines;
 }
 
 ArrangedCase::ArrangedCase(const Case& c) : c(c), argumentIndex(c.arrange(situation)) {

@@ -77,6 +77,19 @@ HRESULT CallService(QORLayoutServiceCall call, QORBaseUnknown* argument, QORICon
 // process; leaves null and QORUnsetContainer() alone.
 void ReleaseOut(QORIContainer* out);
 
+// A platform call as the tests and the reference model write it: the
+// operation's name, the component it concerns ("#3", or "-" for none) and
+// its arguments.
+std::string CallLine(QORTesting::Operation operation, int component, const std::string& detail);
+
+// The platform calls that a service call made, a line each, in the shape of
+// the reference model's (CallLine): each object is named as the component of
+// `components` that it is or extends. The report routine's one reading of
+// the development stage, at the process's first report whichever call makes
+// it, is no step of the services and is left out.
+std::vector<std::string> ServiceCallLines(const std::vector<QORBaseUnknown*>& components,
+                                          const std::vector<QORTesting::Call>& calls);
+
 // A case's situation, described and then built into a document of its own.
 struct ArrangedCase {
   explicit ArrangedCase(const Case& c);

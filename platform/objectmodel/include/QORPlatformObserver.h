@@ -13,7 +13,8 @@
 // Every operation that the platform reports to its observer, the one place
 // where one is declared: X(enumerator, "name as text", Logged or Counted).
 // Logged operations are those that the test control keeps in its event log
-// besides counting them.
+// besides counting them. A new one goes last: the numbers of the others are
+// part of the platform's interface to the observers already built.
 #define QOR_PLATFORM_OPERATIONS(X)                                     \
   X(ModuleConstruct, "QOROMModule::QOROMModule", Logged)               \
   X(ModuleDestroy, "QOROMModule::~QOROMModule", Logged)                \
@@ -40,7 +41,8 @@
   X(IsLoaded, "QORIPersistStorage::IsLoaded", Counted)                 \
   X(IsClipSource, "QORSpecIsClipSource", Counted)                      \
   X(GuardEnter, "om_guard::om_guard", Counted)                         \
-  X(GuardLeave, "om_guard::~om_guard", Counted)
+  X(GuardLeave, "om_guard::~om_guard", Counted)                        \
+  X(Release, "Release", Counted)
 
 enum class QORPlatformOperation {
 #define QOR_PLATFORM_OPERATION_ENUMERATOR(enumerator, text, record) enumerator,

@@ -32,7 +32,7 @@ HRESULT QORBaseUnknown::QueryInterface(const GUID& iid, void** object) {
   if (!object) return E_FAIL;
   *object = nullptr;
   // A Fail fault makes the component not answer, as if it did not have `iid`.
-  if (QORTrace::Enter(Operation::QueryInterface, this) == QORTrace::Outcome::Fail)
+  if (QORTrace::Enter(Operation::QueryInterface, this, iid) == QORTrace::Outcome::Fail)
     return E_NOINTERFACE;
   if (implementation_) return implementation_->QueryInterface(iid, object);
 
@@ -47,14 +47,17 @@ HRESULT QORBaseUnknown::QueryInterface(const GUID& iid, void** object) {
   return S_OK;
 }
 
+// AddRef and Release are heard where the count is kept: once for a call on
+// an extension, as a call on the component that it extends.
 ULONG QORBaseUnknown::AddRef() {
-  QORTrace::Enter(Operation::AddRef, this);
   if (implementation_) return implementation_->AddRef();
+  QORTrace::Enter(Operation::AddRef, this);
   return refCount_.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 ULONG QORBaseUnknown::Release() {
   if (implementation_) return implementation_->Release();
+  QORTrace::Enter(Operation::Release, this);
   // Acquire-release so that the deleting thread sees every other holder's writes.
   const ULONG remaining = refCount_.fetch_sub(1, std::memory_order_acq_rel) - 1;
   if (remaining == 0) delete this;

@@ -121,7 +121,7 @@ bool QueryDictionary(const char* name, info_dic& entry) {
 }
 
 QORMetaClass* QueryMetaObject(const char* className) {
-  QORTrace::Enter(Operation::QueryMetaObject, nullptr);
+  QORTrace::Enter(Operation::QueryMetaObject, nullptr, className);
   if (!className) return nullptr;
   const NamedEntry* found = TheDictionary().Find(KeyOf(className));
   if (!found || !found->entry.typeId || *found->entry.typeId != CLSID_QORMetaClass) return nullptr;

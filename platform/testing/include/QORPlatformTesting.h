@@ -19,7 +19,7 @@ namespace QORTesting {
 // Every platform operation that can be counted, logged or made to fail,
 // as QORPlatformObserver.h lists them. Injectable are all but
 // ModuleConstruct, ModuleDestroy, RegistrationCall, MetaClassDelete,
-// SysLogAbend, ObjectDelete, GuardEnter and GuardLeave; a FaultKind::Fail
+// SysLogAbend, Release, ObjectDelete, GuardEnter and GuardLeave; a FaultKind::Fail
 // fault shows in MetaClassNew (operator new yields null), FillDictionaryRegister
 // (returns false) and QueryInterface by identifier (E_NOINTERFACE).
 using Operation = QORPlatformOperation;
@@ -40,6 +40,30 @@ void ClearEvents();
 
 // Calls of `operation` since the control was turned on (logged or not).
 long CallCount(Operation operation);
+
+// One call that a recording heard.
+struct Call {
+  Operation operation;
+  const void* subject;  // the object or module concerned, if any
+  std::string detail;   // the arguments that matter, as text
+};
+
+// Hears every platform call that this thread makes while it records, of
+// every operation, counted ones included, in order: the steps of a call
+// under test, and not those of other threads. One at a time per thread.
+class CallRecording {
+public:
+  CallRecording();
+  ~CallRecording();
+  CallRecording(const CallRecording&) = delete;
+  CallRecording& operator=(const CallRecording&) = delete;
+
+  // Stops recording and gives what was heard.
+  std::vector<Call> Stop();
+
+private:
+  std::vector<Call> calls_;
+};
 
 enum class FaultKind {
   Raise,  // the call raises InjectedFault

@@ -59,7 +59,8 @@ struct Fault {
   FaultKind kind = FaultKind::Raise;
 };
 
-thread_local int guardDepth = 0;  // this thread's nesting of om_guard
+thread_local int guardDepth = 0;                      // this thread's nesting of om_guard
+thread_local std::vector<Call>* recording = nullptr;  // this thread's CallRecording, if any
 
 // The observer that the platform reports to while the control is on.
 class Control final : public QORPlatformObserver {
@@ -68,6 +69,7 @@ public:
                 int argumentCount) override {
     const std::size_t index = IndexOf(operation);
     callCounts_[index].fetch_add(1, std::memory_order_relaxed);
+    if (recording) recording->push_back({operation, subject, Detail(arguments, argumentCount)});
     if (operation == Operation::GuardEnter) {
       if (guardDepth++ == 0) guardHolders_.fetch_add(1);
       return Outcome::Proceed;
@@ -165,6 +167,21 @@ std::vector<Event> EventsOf(Operation operation) {
 void ClearEvents() { TheControl().ClearEvents(); }
 
 long CallCount(Operation operation) { return TheControl().CallCount(operation); }
+
+CallRecording::CallRecording() {
+  TheControl();
+  if (recording) throw std::logic_error("this thread already records its calls");
+  recording = &calls_;
+}
+
+CallRecording::~CallRecording() {
+  if (recording == &calls_) recording = nullptr;
+}
+
+std::vector<Call> CallRecording::Stop() {
+  if (recording == &calls_) recording = nullptr;
+  return std::move(calls_);
+}
 
 InjectedFault::InjectedFault(Operation operation)
     : std::runtime_error(std::string("injected fault in ") + OperationName(operation)),
