@@ -1,17 +1,37 @@
 // Loading the module and running its registration, in turn with loading a
-// library of the same build and dependencies that holds nothing. Every
+// library of the same build and the same DT_NEEDED entries whose code never
+// runs. Every
 // sample is a fresh process (LoadProbe.cpp) that times its one load itself,
 // so that process start-up and the spawning stay out of the figure.
 
 #include "ChildProcess.h"
 #include "InTurn.h"
 
+#include "ModuleImage.h"
+
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
+
+// The libraries that the shared library `path` names in its DT_NEEDED
+// entries, in order.
+std::vector<std::string> NeededLibraries(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return ElfImageReader().Dependencies(image).needed;
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
 
 // Loads `library` in `calls` fresh processes and gives the loads' own time.
 // A failed load, or one that ran another number of registration entries
@@ -36,6 +56,16 @@ TimedBlock LoadsInFreshProcesses(const char* library, std::size_t expectedEntrie
 }
 
 void ModuleLoadInTurn(benchmark::State& state) {
+  // The anchor is only as good as its likeness: a load's cost grows with
+  // every library it must find and map.
+  const std::vector<std::string> moduleNeeds = NeededLibraries(BENCH_BRENMOD_PATH);
+  const std::vector<std::string> anchorNeeds = NeededLibraries(BENCH_EMPTY_LIBRARY_PATH);
+  if (moduleNeeds != anchorNeeds) {
+    const std::string error =
+        "the empty library needs " + Listed(anchorNeeds) + ", the module " + Listed(moduleNeeds);
+    state.SkipWithError(error.c_str());
+    return;
+  }
   std::string error;
   MeasureInTurn(state,
                 {{"Brenmod", LoadsInFreshProcesses(BENCH_BRENMOD_PATH, 12, error)},

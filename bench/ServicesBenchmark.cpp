@@ -1,8 +1,8 @@
 // The layout container services in turn with the same platform calls
 // written by hand in a library built like the module
-// (anchors/ServiceAnchors.h): the compound lookup over 10 to 100,000 members
-// with a hand loop over the same members, and Is2DLContLoaded on the usual
-// document with its sequence of platform calls.
+// (anchors/ServiceAnchors.h): the compound lookup over 10 to 1,000,000
+// members with its contract's steps by hand and the floors under them, and
+// Is2DLContLoaded on the usual document with its sequence of platform calls.
 
 #include "InTurn.h"
 #include "QOR2DLLoadServices.h"
@@ -72,11 +72,12 @@ CompoundOfMembers& CompoundOf(int count) {
 }
 
 void MemberCounts(benchmark::internal::Benchmark* benchmark) {
-  for (int count = 10; count <= 100000; count *= 10) benchmark->Arg(count);
+  for (int count = 10; count <= 1000000; count *= 10) benchmark->Arg(count);
 }
 
-// Lookup, hand loop and the listing alone, in blocks of about 20,000
-// members each.
+// The lookup, the contract's steps by hand (its anchor), and under them the
+// hand loop without a listing, a touch of each member and the listing alone,
+// in blocks of about 20,000 members each.
 void CompoundInTurn(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   CompoundOfMembers& compound = CompoundOf(count);
@@ -91,11 +92,20 @@ void CompoundInTurn(benchmark::State& state) {
                      },
                      failed),
                  LookupContender(
+                     "ContractByHand",
+                     [container](QORIContainer** layout) {
+                       return AnchorCompoundContractByHand(container, layout);
+                     },
+                     failed),
+                 LookupContender(
                      "HandLoop",
                      [container](QORIContainer** layout) {
                        return AnchorCompoundHandLoop(*container, layout);
                      },
                      failed),
+                 {"TouchEachMember", Timed([container, &failed] {
+                    if (AnchorTouchEachMember(*container) != 1) failed = true;
+                  })},
                  // The platform's listing alone, its references given back: the part
                  // of the lookup's cost per member that the hand loop does not have.
                  {"ListingAlone", Timed([container, interfaceName] {

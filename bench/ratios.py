@@ -18,10 +18,12 @@ an error (a reference not given back, a wrong answer, a load that ran the
 wrong registration table, a thread that could not be pinned): then it
 measured something else.
 
-  ratios.py <benchmarks.json> <thread_rows.json> [--document FILE]
+  ratios.py <benchmarks.json> <thread_rows.json> [--document FILE] [--plot-data DIR]
 
 With --document, the part of FILE between the two marker lines below is
-replaced by the table; everything else in FILE stays as it is.
+replaced by the table; everything else in FILE stays as it is. With
+--plot-data, the thread rows and the compound rows are also written to
+DIR/threads.dat and DIR/compound.dat for the plots (bench/plots/).
 """
 
 import argparse
@@ -175,6 +177,20 @@ class ThreadRows:
                 ratios[count] = Ratio(series.median, series.low, series.high)
         return Series(list(alone.values())), ratios
 
+    def against(self, path, anchor):
+        """Per thread count, 1 included, the slowest thread of `path`
+        against the slowest of `anchor` at the same count in the same round."""
+        ratios = {}
+        mine, theirs = self.cells.get(path, {}), self.cells.get(anchor, {})
+        for count in self.counts:
+            values = [self.slowest(cell, False) / self.slowest(theirs[count][r], False)
+                      for r, cell in mine.get(count, {}).items()
+                      if r in theirs.get(count, {})]
+            if values:
+                series = Series(values)
+                ratios[count] = Ratio(series.median, series.low, series.high)
+        return ratios
+
     def clean_share(self, path):
         cells = [cell for count, rounds in self.cells.get(path, {}).items() if count > 1
                  for cell in rounds.values()]
@@ -262,6 +278,13 @@ def class_level(lines, bench):
     table(lines, ["path", "ns/call", "anchor ns/call", "ratio (spread)", "goal", "verdict"], rows)
 
 
+# The services' thread rows and their hand-written anchors: the same calls on
+# the same per-thread data, judged against each other at each thread count.
+SERVICE_THREAD_PATHS = (
+    ("`Is2DLContLoaded`, a document per thread", "Is2DLContLoaded",
+     "AnchorIs2DLContLoadedByHand", 1.1),
+)
+
 THREAD_PATHS = (
     ("`MetaObject()`", "MetaObject", 1.1),
     ("`ClassName()`", "ClassName", 1.1),
@@ -274,6 +297,19 @@ THREAD_PATHS = (
 )
 
 
+def thread_verdict(ratios, goal):
+    """Against `goal` at every thread count; names the counts that miss it."""
+    if not ratios:
+        return "n/a"
+    missed = [(c, r) for c, r in ratios.items() if r.value > goal]
+    if missed:
+        worst = max(r.value for _, r in missed)
+        return (f"**missed** at {', '.join(str(c) for c, _ in missed)} threads,"
+                f" by up to {percent(worst / goal - 1)}")
+    crosses = any(r.high > goal for r in ratios.values())
+    return "within goal" + (" (spread crosses it)" if crosses else "")
+
+
 def thread_rows(lines, threads):
     counts = threads.counts
     lines.append("### Threads, pinned one per core: the slowest thread's wall time per call"
@@ -283,23 +319,23 @@ def thread_rows(lines, threads):
     for label, path, goal in THREAD_PATHS:
         alone, ratios = threads.row(path)
         cells = [ratios[c].text() if c in ratios else "n/a" for c in counts[1:]]
-        if goal is None:
-            judged = "—"
-        elif not ratios:
-            judged = "n/a"
-        else:
-            missed = [(c, r) for c, r in ratios.items() if r.value > goal]
-            if missed:
-                worst = max(r.value for _, r in missed)
-                judged = (f"**missed** at {', '.join(str(c) for c, _ in missed)} threads,"
-                          f" by up to {percent(worst / goal - 1)}")
-            else:
-                crosses = any(r.high > goal for r in ratios.values())
-                judged = "within goal" + (" (spread crosses it)" if crosses else "")
+        judged = "—" if goal is None else thread_verdict(ratios, goal)
         rows.append([label, ns(alone and alone.median)] + cells
                     + [f"<= {goal}" if goal else "—", judged, threads.clean_share(path)])
     table(lines, ["path", "1 thread, ns/call"] + [f"{c} threads" for c in counts[1:]]
           + ["goal", "verdict", "clean windows"], rows)
+
+    lines.append("The services' rows against their anchor at the same thread count, in the same"
+                 " round: what the module adds, whatever state the machine is in. The goal"
+                 " column of the table above is for information only for these rows.")
+    lines.append("")
+    rows = []
+    for label, path, anchor, goal in SERVICE_THREAD_PATHS:
+        ratios = threads.against(path, anchor)
+        cells = [ratios[c].text() if c in ratios else "n/a" for c in counts]
+        rows.append([f"{label} vs its platform calls by hand"] + cells
+                    + [f"<= {goal}", thread_verdict(ratios, goal)])
+    table(lines, ["path"] + [plural(c, "thread") for c in counts] + ["goal", "verdict"], rows)
 
     lines.append("The same windows, each thread's time less the time that another task held"
                  " its core (the kernel's run-queue delay; sleeping in a lock still counts):"
@@ -314,21 +350,38 @@ def thread_rows(lines, threads):
 
 
 def services(lines, bench):
-    lines.append("### Compound lookup per member, against a hand loop over the same members")
+    lines.append("### Compound lookup per member, against its contract's steps by hand")
     lines.append("")
     sizes = sorted({int(name.split("/")[1]) for name in list(bench.runs) + list(bench.errors)
                     if name.startswith("Compound/")})
     rows = []
+    per_member = {}
     for size in sizes:
         group = f"Compound/{size}"
-        lookup, loop, listing = (bench.time(group, name, size)
-                                 for name in ("Lookup", "HandLoop", "ListingAlone"))
-        ratio = bench.ratio(group, "Lookup", "HandLoop")
-        rows.append([f"{size:,}", ns(lookup and lookup.median), ns(loop and loop.median),
-                     ratio.text() if ratio else "n/a", "<= 1.2", verdict(ratio, 1.2),
-                     ns(listing and listing.median)])
-    table(lines, ["members", "lookup, ns/member", "hand loop, ns/member", "ratio (spread)",
-                  "goal", "verdict", "listing alone, ns/member"], rows)
+        lookup, contract, loop, touch, listing = (
+            bench.time(group, name, size)
+            for name in ("Lookup", "ContractByHand", "HandLoop", "TouchEachMember",
+                         "ListingAlone"))
+        ratio = bench.ratio(group, "Lookup", "ContractByHand")
+        loop_ratio = bench.ratio(group, "Lookup", "HandLoop")
+        per_member[size] = lookup
+        rows.append([f"{size:,}", ns(lookup and lookup.median), ns(contract and contract.median),
+                     ratio.text() if ratio else "n/a", "<= 1.1", verdict(ratio, 1.1),
+                     ns(loop and loop.median), loop_ratio.text() if loop_ratio else "n/a",
+                     ns(touch and touch.median, 2), ns(listing and listing.median)])
+    table(lines, ["members", "lookup, ns/member", "contract by hand, ns/member",
+                  "ratio (spread)", "goal", "verdict", "one-pass loop, ns/member (floor)",
+                  "lookup vs one-pass loop", "touch of each member, ns/member (floor)",
+                  "listing alone, ns/member"], rows)
+
+    small, large = per_member.get(1000), per_member.get(1000000)
+    if small and large:
+        growth = Ratio(large.median / small.median, large.low / small.high,
+                       large.high / small.low)
+        lines.append("Cost per member at 1,000,000 members against at 1,000:"
+                     f" {growth.text()}, goal <= 2, {verdict(growth, 2.0)} (spread: the"
+                     " quartiles of each size against each other).")
+        lines.append("")
 
     lines.append("### Services on the usual document, one thread")
     lines.append("")
@@ -367,9 +420,42 @@ def report_and_load(lines, bench):
         rows.append([label, ns(count, 0 if not count else 3), "—", "—", "0", judged])
     ratio_row("`_var` from a pointer (ns) vs `QueryInterface` and `Release`", "HandleCast",
               "Handle", "BareQueryInterfaceAndRelease", None)
-    ratio_row("load with registration (µs) vs the empty library", "ModuleLoad", "Brenmod",
-              "EmptyLibrary", 2.0, 1e3, 0)
+    ratio_row("load with registration (µs) vs an empty library of the same DT_NEEDED",
+              "ModuleLoad", "Brenmod", "EmptyLibrary", 1.5, 1e3, 0)
     table(lines, ["path", "measured", "anchor", "ratio (spread)", "goal", "verdict"], rows)
+
+
+def plot_block(stream, title, points):
+    """One block of a plot's data: a title line, then "x median low high"
+    for each (x, median, low, high) of `points`."""
+    stream.write(f'"{title}"\n')
+    for point in points:
+        stream.write(" ".join(str(value) for value in point) + "\n")
+    stream.write("\n\n")
+
+
+def write_plot_data(directory, bench, threads):
+    os.makedirs(directory, exist_ok=True)
+    with open(os.path.join(directory, "threads.dat"), "w") as stream:
+        # The shared increment is left out: at a hundred times its one-thread
+        # time it would flatten every other line.
+        for label, path, _ in THREAD_PATHS:
+            if path == "AnchorSharedIncrement":
+                continue
+            alone, ratios = threads.row(path)
+            if not alone:
+                continue
+            points = [(1, 1.0, 1.0, 1.0)] + [(c, r.value, r.low, r.high)
+                                             for c, r in sorted(ratios.items())]
+            plot_block(stream, label.replace("`", ""), points)
+    sizes = sorted({int(name.split("/")[1]) for name in bench.runs if name.startswith("Compound/")})
+    with open(os.path.join(directory, "compound.dat"), "w") as stream:
+        for label, name in (("lookup", "Lookup"), ("contract by hand", "ContractByHand"),
+                            ("one-pass loop (floor)", "HandLoop"),
+                            ("touch of each member (floor)", "TouchEachMember"),
+                            ("listing alone", "ListingAlone")):
+            points = [(size, bench.time(f"Compound/{size}", name, size)) for size in sizes]
+            plot_block(stream, label, [(x, s.median, s.low, s.high) for x, s in points if s])
 
 
 def errors_section(lines, bench, threads):
@@ -400,6 +486,7 @@ def main():
     parser.add_argument("benchmarks")
     parser.add_argument("thread_rows")
     parser.add_argument("--document", help="replace the table between the markers of this file")
+    parser.add_argument("--plot-data", help="write the plots' data into this folder")
     arguments = parser.parse_args()
     bench, threads = Benchmarks(arguments.benchmarks), ThreadRows(arguments.thread_rows)
 
@@ -417,6 +504,8 @@ def main():
     if unread:
         print(f"benchmarks that no row of the table reads: {', '.join(unread)}", file=sys.stderr)
         sys.exit(1)
+    if arguments.plot_data:
+        write_plot_data(arguments.plot_data, bench, threads)
     if arguments.document:
         update_document(arguments.document, text)
     if failed:

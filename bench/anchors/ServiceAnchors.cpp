@@ -20,6 +20,40 @@ bool IsNull(const QORBaseUnknown* pointer) {
 
 }  // namespace
 
+HRESULT AnchorCompoundContractByHand(QORIContainer* compound, QORIContainer** layout) {
+  QORIContainer_var compoundHandle(compound);
+  if (QORSpecIsClipSource(compoundHandle)) return E_FAIL;
+  QORIContainer_var result;
+  _SEQUENCE_QORBaseUnknown_ptr members;
+  QORMetaClass* const layoutClass = QueryMetaObject("QOR2DLCont");
+  const int count = compoundHandle->ListMembersByInterface(QORIContainer::ClassName(), members);
+  HRESULT code = E_FAIL;
+  for (int index = 0; index < count; ++index) {
+    QORBaseUnknown* const entry = members[index];
+    if (!entry) continue;
+    if (entry->GetImpl(0)->GetMetaObject() == layoutClass) {
+      result = entry;
+      code = S_OK;
+    }
+    entry->Release();
+  }
+  QORIContainer* found = nullptr;
+  if (!IsNull(result)) {
+    result->AddRef();
+    found = result;
+  }
+  *layout = found;
+  return code;
+}
+
+int AnchorTouchEachMember(const QORModelContainer& compound) {
+  const QORMetaClass* const layoutClass = QueryMetaObject("QOR2DLCont");
+  int matches = 0;
+  for (const QORBaseUnknown* member : compound.Members())
+    matches += member && member->GetMetaObject() == layoutClass;
+  return matches;
+}
+
 HRESULT AnchorCompoundHandLoop(QORModelContainer& compound, QORIContainer** layout) {
   QORIContainer_var compoundHandle(&compound);
   if (QORSpecIsClipSource(compoundHandle)) return E_FAIL;
@@ -67,21 +101,7 @@ HRESULT AnchorIs2DLContLoadedByHand(QORBaseUnknown* context) {
     QORIContainer_var compound(ascendant->GetParent());
     if (IsNull(compound)) return E_UNEXPECTED;
 
-    QORIContainer_var compoundHandle(static_cast<QORIContainer*>(compound));
-    if (QORSpecIsClipSource(compoundHandle)) return E_FAIL;
-    QORIContainer_var result;
-    _SEQUENCE_QORBaseUnknown_ptr members;
-    QORMetaClass* const layoutClass = QueryMetaObject("QOR2DLCont");
-    const int count = compoundHandle->ListMembersByInterface(QORIContainer::ClassName(), members);
-    for (int index = 0; index < count; ++index) {
-      QORBaseUnknown* const entry = members[index];
-      if (!entry) continue;
-      if (entry->GetImpl(0)->GetMetaObject() == layoutClass) result = entry;
-      entry->Release();
-    }
-    if (IsNull(result)) return E_FAIL;
-    result->AddRef();
-    found = result;
+    if (AnchorCompoundContractByHand(compound, &found) != S_OK || !found) return E_FAIL;
   }
 
   // The container's reference is given back before the storage handle's,

@@ -13,6 +13,15 @@ class QORBaseUnknown;
 class QORIContainer;
 class QORModelContainer;
 
+// The compound lookup's contract written out by hand: a handle on the
+// compound, the clip-source test, the class lookup, a fresh member list that
+// the listing fills (a reference per member), the walk by index with the
+// class test, the result's cast and the Release of each entry, then the
+// caller's AddRef. What the lookup must do whoever writes it; S_OK or E_FAIL
+// as the lookup answers.
+BENCH_ANCHOR_API HRESULT AnchorCompoundContractByHand(QORIContainer* compound,
+                                                      QORIContainer** layout);
+
 // The compound lookup as a hand loop over the compound's own members, with
 // the calls the lookup needs and no listing: a handle on the compound, the
 // clip-source test and the class lookup, then for each member the cast to
@@ -21,6 +30,10 @@ class QORModelContainer;
 // the caller; S_OK when there is one, E_FAIL otherwise.
 BENCH_ANCHOR_API HRESULT AnchorCompoundHandLoop(QORModelContainer& compound,
                                                 QORIContainer** layout);
+
+// A floor under both: each member's class asked once, no reference taken,
+// no listing; the number of members of class "QOR2DLCont".
+BENCH_ANCHOR_API int AnchorTouchEachMember(const QORModelContainer& compound);
 
 // Is2DLContLoaded's platform calls in its order, the listing included,
 // without the module's functions, guards and report checks: S_OK or S_FALSE
