@@ -1,22 +1,39 @@
 // Loads one library through the platform's module loader, as the
 // application's process does, and prints "<nanoseconds> <entries>": how long
 // the load and the registration that it runs took, and how many
-// registration entries ran. Each load needs a process of its own: the loader
-// keeps libraries mapped for good, so a second load in the same process
-// would find the library there already.
+// registration entries ran. With --dlopen, the dynamic linker's part alone:
+// the library opened as the loader opens it, nothing registered (0 entries). Each load needs a
+// process of its own: the loader keeps libraries mapped for good, so a second load in the same
+// process would find the library there already.
 
 #include "QORModuleLoader.h"
+
+#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <shared library>\n", argv[0]);
+  const bool dlopenOnly = argc == 3 && std::string(argv[1]) == "--dlopen";
+  if (argc != 2 && !dlopenOnly) {
+    std::fprintf(stderr, "usage: %s [--dlopen] <shared library>\n", argv[0]);
     return 2;
   }
-  const std::string path = argv[1];
+  const std::string path = argv[argc - 1];
+  if (dlopenOnly) {
+    const auto start = std::chrono::steady_clock::now();
+    void* const handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    const auto end = std::chrono::steady_clock::now();
+    if (!handle) {
+      std::fprintf(stderr, "%s\n", dlerror());
+      return 1;
+    }
+    std::printf("%lld 0\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()));
+    return 0;
+  }
   std::string error;
   const auto start = std::chrono::steady_clock::now();
   void* const handle = QORModuleLoader::Load(path, error);

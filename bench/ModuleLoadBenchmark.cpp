@@ -5,6 +5,7 @@
 // so that process start-up and the spawning stay out of the figure.
 
 #include "ChildProcess.h"
+#include "ElfRelocations.h"
 #include "InTurn.h"
 
 #include "ModuleImage.h"
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,12 +38,14 @@ std::string Listed(const std::vector<std::string>& names) {
 // Loads `library` in `calls` fresh processes and gives the loads' own time.
 // A failed load, or one that ran another number of registration entries
 // than `expectedEntries` (nothing, or the wrong table), sets `error`.
+// With `dlopenOnly`, the library is only opened, as the loader opens it.
 TimedBlock LoadsInFreshProcesses(const char* library, std::size_t expectedEntries,
-                                 std::string& error) {
-  return [library, expectedEntries, &error](int calls) {
+                                 std::string& error, bool dlopenOnly = false) {
+  return [library, expectedEntries, &error, dlopenOnly](int calls) {
     double nanoseconds = 0;
     for (int call = 0; call < calls && error.empty(); ++call) {
-      const ChildResult probe = RunChild({BENCH_LOAD_PROBE_PATH, library});
+      const ChildResult probe = dlopenOnly ? RunChild({BENCH_LOAD_PROBE_PATH, "--dlopen", library})
+                                           : RunChild({BENCH_LOAD_PROBE_PATH, library});
       std::istringstream out(probe.out);
       long long loadNanoseconds = 0;
       std::size_t entries = 0;
@@ -67,11 +71,23 @@ void ModuleLoadInTurn(benchmark::State& state) {
     return;
   }
   std::string error;
-  MeasureInTurn(state,
-                {{"Brenmod", LoadsInFreshProcesses(BENCH_BRENMOD_PATH, 12, error)},
-                 {"EmptyLibrary", LoadsInFreshProcesses(BENCH_EMPTY_LIBRARY_PATH, 0, error)}},
-                1);
+  MeasureInTurn(
+      state,
+      {{"Brenmod", LoadsInFreshProcesses(BENCH_BRENMOD_PATH, 12, error)},
+       {"EmptyLibrary", LoadsInFreshProcesses(BENCH_EMPTY_LIBRARY_PATH, 0, error)},
+       {"BrenmodDlopen", LoadsInFreshProcesses(BENCH_BRENMOD_PATH, 0, error, true)},
+       {"EmptyLibraryDlopen", LoadsInFreshProcesses(BENCH_EMPTY_LIBRARY_PATH, 0, error, true)}},
+      1);
   if (!error.empty()) state.SkipWithError(error.c_str());
+  // What the dynamic linker must do for each, from the files.
+  for (const auto& [name, path] : {std::pair{"Brenmod", BENCH_BRENMOD_PATH},
+                                   std::pair{"EmptyLibrary", BENCH_EMPTY_LIBRARY_PATH}}) {
+    const RelocationCounts counts = CountRelocations(path);
+    if (!counts.read) state.SkipWithError("a library's relocations cannot be read");
+    state.counters[std::string(name) + "_relative_relocations"] = counts.relative;
+    state.counters[std::string(name) + "_own_symbol_relocations"] = counts.ownSymbols;
+    state.counters[std::string(name) + "_other_symbol_relocations"] = counts.othersSymbols;
+  }
 }
 
 BENCHMARK(ModuleLoadInTurn)

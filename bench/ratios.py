@@ -126,6 +126,13 @@ class Benchmarks:
         series = Series([run[f"{measured}_ns"] / run[f"{anchor}_ns"] for run in runs])
         return Ratio(series.median, series.low, series.high)
 
+    def difference(self, group, first, second, per=1.0):
+        """`first` less `second`, within each repetition."""
+        runs = self.group(group)
+        if not runs:
+            return None
+        return Series([(run[f"{first}_ns"] - run[f"{second}_ns"]) / per for run in runs])
+
     def largest(self, group, counter):
         """The largest value of `counter` in any repetition."""
         runs = self.group(group)
@@ -422,6 +429,22 @@ def report_and_load(lines, bench):
               "Handle", "BareQueryInterfaceAndRelease", None)
     ratio_row("load with registration (µs) vs an empty library of the same DT_NEEDED",
               "ModuleLoad", "Brenmod", "EmptyLibrary", 1.5, 1e3, 0)
+    ratio_row("its `dlopen` alone (µs) vs the empty library's", "ModuleLoad", "BrenmodDlopen",
+              "EmptyLibraryDlopen", None, 1e3, 0)
+    for label, first, second in (
+            ("registration and the loader's checks (µs): load less `dlopen`", "Brenmod",
+             "BrenmodDlopen"),
+            ("the empty library's loader checks (µs): load less `dlopen`", "EmptyLibrary",
+             "EmptyLibraryDlopen")):
+        extra = bench.difference("ModuleLoad", first, second, 1e3)
+        rows.append([label, ns(extra and extra.median, 0), "—", "—", "—", "—"])
+    for label, library in (("relocations of the module: own symbols / other libraries'"
+                            " symbols / relative", "Brenmod"),
+                           ("relocations of the empty library, the same", "EmptyLibrary")):
+        counts = [bench.largest("ModuleLoad", f"{library}_{kind}_relocations")
+                  for kind in ("own_symbol", "other_symbol", "relative")]
+        text = "n/a" if None in counts else " / ".join(f"{count:.0f}" for count in counts)
+        rows.append([label, text, "—", "—", "—", "—"])
     table(lines, ["path", "measured", "anchor", "ratio (spread)", "goal", "verdict"], rows)
 
 
