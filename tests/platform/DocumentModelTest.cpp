@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -175,6 +177,56 @@ TEST(DocumentModel, DestroyingTheDocumentDeletesEveryComponent) {
     QORBuildLayoutScene(document);  // three containers with two extensions each, a feature
   }
   EXPECT_EQ(QORTesting::CallCount(Operation::ObjectDelete) - deletes, 3 * 3 + 1);
+}
+
+// A document's components lie one after another in the order made, each
+// the same distance from the last, and apart from what each allocates for
+// itself (its extensions here): a walk over the members reads memory in
+// order.
+TEST(DocumentModel, ComponentsOfADocumentLieTogetherInTheOrderMade) {
+  QORDocument document;
+  QORModelContainer* const compound = document.NewContainer("QORCompoundCont");
+  std::vector<std::uintptr_t> at;
+  for (int i = 0; i < 100; ++i)
+    at.push_back(reinterpret_cast<std::uintptr_t>(document.NewMember(*compound, "QORSketchCont")));
+  // A fresh block of the storage may begin anywhere; within one, each
+  // member is one stride past the last.
+  const std::uintptr_t stride = at[1] - at[0];
+  int apart = 0;
+  for (std::size_t i = 1; i < at.size(); ++i) apart += at[i] - at[i - 1] != stride;
+  EXPECT_LE(apart, 1);
+  EXPECT_GE(stride, sizeof(QORModelContainer));
+  EXPECT_LT(stride, 2 * sizeof(QORModelContainer));
+}
+
+// Laid out together or not, a component lives as long as its references: it
+// may outlive its document and the thread that made it, and go on any
+// thread, the last one of its block freeing the block (AddressSanitizer
+// and ThreadSanitizer builds watch this).
+TEST(DocumentModel, ComponentsOutliveTheirDocumentAndTheThreadThatMadeThem) {
+  std::vector<QORBaseUnknown*> kept;
+  std::thread maker([&kept] {
+    QORDocument document;
+    QORModelContainer* const compound = document.NewContainer("QORCompoundCont");
+    for (int i = 0; i < 2000; ++i) {
+      QORModelContainer* const member = document.NewMember(*compound, "QOR2DLCont");
+      if (i % 7 == 0) {
+        member->AddRef();
+        kept.push_back(member);
+      }
+    }
+  });
+  maker.join();
+  std::vector<std::thread> releasers;
+  for (int part = 0; part < 4; ++part)
+    releasers.emplace_back([&kept, part] {
+      for (std::size_t i = part; i < kept.size(); i += 4) {
+        EXPECT_EQ(kept[i]->GetRefCount(), 1u);
+        EXPECT_STREQ(kept[i]->IsA(), "QOR2DLCont");
+        EXPECT_EQ(kept[i]->Release(), 0u);
+      }
+    });
+  for (std::thread& releaser : releasers) releaser.join();
 }
 
 }  // namespace

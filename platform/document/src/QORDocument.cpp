@@ -1,5 +1,6 @@
 #include "QORDocument.h"
 
+#include "QORComponentStorage.h"
 #include "QORDocumentDescription.h"
 #include "QORDocumentInterfaces.h"
 
@@ -18,6 +19,10 @@ Component* QORDocument::Make(Arguments... arguments) {
   // reserving one more each time would copy the whole list on every call.
   if (components_.size() == components_.capacity())
     components_.reserve(std::max<std::size_t>(16, 2 * components_.capacity()));
+  // The document's components lie together, in the order made, and apart
+  // from what each allocates for itself: a walk over members reads them in
+  // order.
+  QORComponentStorage::LayOutNextTogether();
   auto* component = new Component(arguments...);
   components_.push_back(component);
   return component;

@@ -1,5 +1,6 @@
 #include "QORBaseUnknown.h"
 
+#include "QORComponentStorage.h"
 #include "QORDictionary.h"
 #include "QORMetaClass.h"
 #include "QORTrace.h"
@@ -139,11 +140,11 @@ namespace {
 [[maybe_unused]] QORMetaClass* const baseMetaClassAtLoad = QORBaseUnknown::MetaObject();
 }  // namespace
 
-void* QORBaseUnknown::operator new(std::size_t size) { return ::operator new(size); }
+void* QORBaseUnknown::operator new(std::size_t size) { return QORComponentStorage::Allocate(size); }
 
 void QORBaseUnknown::operator delete(void* memory) {
   QORTrace::Enter(Operation::ObjectDelete, memory);
-  ::operator delete(memory);
+  QORComponentStorage::Free(memory);
 }
 
 ULONG QORBaseUnknown::GetRefCount() const {
