@@ -38,10 +38,17 @@ std::string Listed(const std::vector<std::string>& names) {
 // Loads `library` in `calls` fresh processes and gives the loads' own time.
 // A failed load, or one that ran another number of registration entries
 // than `expectedEntries` (nothing, or the wrong table), sets `error`.
+// The pages that the loads touched, over all of them.
+struct PagesTouched {
+  double pages = 0;
+  int loads = 0;
+};
+
 // With `dlopenOnly`, the library is only opened, as the loader opens it.
 TimedBlock LoadsInFreshProcesses(const char* library, std::size_t expectedEntries,
-                                 std::string& error, bool dlopenOnly = false) {
-  return [library, expectedEntries, &error, dlopenOnly](int calls) {
+                                 std::string& error, PagesTouched& touched,
+                                 bool dlopenOnly = false) {
+  return [library, expectedEntries, &error, &touched, dlopenOnly](int calls) {
     double nanoseconds = 0;
     for (int call = 0; call < calls && error.empty(); ++call) {
       const ChildResult probe = dlopenOnly ? RunChild({BENCH_LOAD_PROBE_PATH, "--dlopen", library})
@@ -49,11 +56,14 @@ TimedBlock LoadsInFreshProcesses(const char* library, std::size_t expectedEntrie
       std::istringstream out(probe.out);
       long long loadNanoseconds = 0;
       std::size_t entries = 0;
-      if (probe.exitCode != 0 || !(out >> loadNanoseconds >> entries))
+      long pages = 0;
+      if (probe.exitCode != 0 || !(out >> loadNanoseconds >> entries >> pages))
         error = "the load failed: " + probe.err;
       else if (entries != expectedEntries)
         error = "the load ran an unexpected number of registration entries";
       nanoseconds += static_cast<double>(loadNanoseconds);
+      touched.pages += static_cast<double>(pages);
+      ++touched.loads;
     }
     return nanoseconds;
   };
@@ -71,14 +81,21 @@ void ModuleLoadInTurn(benchmark::State& state) {
     return;
   }
   std::string error;
+  PagesTouched module, empty, moduleOpened, emptyOpened;
   MeasureInTurn(
       state,
-      {{"Brenmod", LoadsInFreshProcesses(BENCH_BRENMOD_PATH, 12, error)},
-       {"EmptyLibrary", LoadsInFreshProcesses(BENCH_EMPTY_LIBRARY_PATH, 0, error)},
-       {"BrenmodDlopen", LoadsInFreshProcesses(BENCH_BRENMOD_PATH, 0, error, true)},
-       {"EmptyLibraryDlopen", LoadsInFreshProcesses(BENCH_EMPTY_LIBRARY_PATH, 0, error, true)}},
+      {{"Brenmod", LoadsInFreshProcesses(BENCH_BRENMOD_PATH, 12, error, module)},
+       {"EmptyLibrary", LoadsInFreshProcesses(BENCH_EMPTY_LIBRARY_PATH, 0, error, empty)},
+       {"BrenmodDlopen", LoadsInFreshProcesses(BENCH_BRENMOD_PATH, 0, error, moduleOpened, true)},
+       {"EmptyLibraryDlopen",
+        LoadsInFreshProcesses(BENCH_EMPTY_LIBRARY_PATH, 0, error, emptyOpened, true)}},
       1);
   if (!error.empty()) state.SkipWithError(error.c_str());
+  for (const auto& [name, touched] :
+       {std::pair{"Brenmod", &module}, std::pair{"EmptyLibrary", &empty},
+        std::pair{"BrenmodDlopen", &moduleOpened}, std::pair{"EmptyLibraryDlopen", &emptyOpened}})
+    if (touched->loads)
+      state.counters[std::string(name) + "_pages"] = touched->pages / touched->loads;
   // What the dynamic linker must do for each, from the files.
   for (const auto& [name, path] : {std::pair{"Brenmod", BENCH_BRENMOD_PATH},
                                    std::pair{"EmptyLibrary", BENCH_EMPTY_LIBRARY_PATH}}) {

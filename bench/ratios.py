@@ -133,6 +133,11 @@ class Benchmarks:
             return None
         return Series([(run[f"{first}_ns"] - run[f"{second}_ns"]) / per for run in runs])
 
+    def time_counter(self, group, counter):
+        """The repetitions of a counter of `group`, whatever it counts."""
+        runs = self.group(group)
+        return Series([run[counter] for run in runs]) if runs else None
+
     def largest(self, group, counter):
         """The largest value of `counter` in any repetition."""
         runs = self.group(group)
@@ -438,6 +443,13 @@ def report_and_load(lines, bench):
              "EmptyLibraryDlopen")):
         extra = bench.difference("ModuleLoad", first, second, 1e3)
         rows.append([label, ns(extra and extra.median, 0), "—", "—", "—", "—"])
+    pages = [bench.time_counter("ModuleLoad", f"{name}_pages")
+             for name in ("Brenmod", "EmptyLibrary", "BrenmodDlopen", "EmptyLibraryDlopen")]
+    if None not in pages:
+        rows.append(["page faults of the load (the kernel maps up to 16 pages of a file at"
+                     " each): the module's, its `dlopen`'s",
+                     f"{pages[0].median:.0f}, {pages[2].median:.0f}",
+                     f"{pages[1].median:.0f}, {pages[3].median:.0f}", "—", "—", "—"])
     for label, library in (("relocations of the module: own symbols / other libraries'"
                             " symbols / relative", "Brenmod"),
                            ("relocations of the empty library, the same", "EmptyLibrary")):
