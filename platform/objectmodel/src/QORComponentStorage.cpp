@@ -33,7 +33,7 @@ struct alignas(__STDCPP_DEFAULT_NEW_ALIGNMENT__) Block {
   }
 };
 
-constexpr std::size_t kBlockData = 64 * 1024;
+constexpr std::size_t kBlockData = std::size_t{64} << 10;
 constexpr std::size_t kAlignment = alignof(Header);
 
 std::size_t Rounded(std::size_t size) { return (size + kAlignment - 1) / kAlignment * kAlignment; }
@@ -55,7 +55,7 @@ void* Together(std::size_t size) {
   if (!block || block->capacity - block->used < needed) {
     const std::size_t capacity = needed > kBlockData ? needed : kBlockData;
     void* memory = ::operator new(sizeof(Block) + capacity);
-    Block* fresh = new (memory) Block;
+    auto* const fresh = new (memory) Block;
     fresh->capacity = capacity;
     if (block) block->Drop();
     filling.block = block = fresh;
