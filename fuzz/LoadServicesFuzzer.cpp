@@ -1,9 +1,9 @@
 // Fuzzes the layout container services over documents decoded from the
 // input (see DecodePlan): each call is checked against the reference model
 // for its result, report lines, out-parameter and platform calls, and every
-// component's reference count must come back. An injected fault that raises must reach
-// the caller exactly when its call is made, with nothing written and nothing
-// held.
+// component's reference count must come back. An injected fault that
+// raises must reach the caller exactly when its call is made, with nothing
+// written and nothing held.
 
 #include "LoadServicesCases.h"
 #include "LoadServicesModel.h"
