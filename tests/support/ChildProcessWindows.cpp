@@ -80,8 +80,10 @@ ChildResult RunChild(const std::vector<std::string>& argv, const EnvironmentChan
     startup.hStdOutput = outWrite.Get();
     startup.hStdError =
         errorStream == ChildErrorStream::IntoOutput ? outWrite.Get() : errWrite.Get();
-    const BOOL created = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0,
-                                        block.data(), nullptr, &startup, &process);
+    const BOOL created = StartProcess([&] {
+      return CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, block.data(),
+                            nullptr, &startup, &process);
+    });
     const DWORD error = GetLastError();
     // Only the child holds the writing ends now, so the pipes end with it.
     outWrite.Reset();

@@ -67,7 +67,8 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
 // In the child, before anything of a module runs: closes every descriptor
 // but the standard streams, the channel and the handed-over file, turns
 // core dumps off and applies the limits that the system holds the child to
-// itself (file size, processes). Raises SystemError (Refused) when a limit
+// itself (file size, processes); on Windows, makes a crash end the child at
+// once, with no debugger started. Raises SystemError (Refused) when a limit
 // cannot be set.
 void ConfineChild(const ProcessLimits& limits);
 

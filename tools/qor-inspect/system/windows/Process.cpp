@@ -147,9 +147,11 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
   PROCESS_INFORMATION started{};
   // No error box for a module that crashes: its end is reported instead.
   SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE,
-                      CREATE_SUSPENDED | CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                      nullptr, &startup.StartupInfo, &started))
+  if (!StartProcess([&] {
+        return CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE,
+                              CREATE_SUSPENDED | CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT,
+                              nullptr, nullptr, &startup.StartupInfo, &started);
+      }))
     Fail("cannot start the inspection");
   const OwnedHandle process(started.hProcess);
   const OwnedHandle mainThread(started.hThread);
@@ -189,7 +191,20 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
   return end;
 }
 
-void ConfineChild(const ProcessLimits&) {}
+namespace {
+
+// A module's crash ends the child at once, with the exception's code, as
+// Windows ends a process whose exception nobody handles: without it, Wine
+// starts its debugger first, which under load can take longer than the
+// time limit, so that a crash would read as a hang.
+LONG WINAPI EndAtOnce(EXCEPTION_POINTERS* exception) {
+  TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+}  // namespace
+
+void ConfineChild(const ProcessLimits&) { SetUnhandledExceptionFilter(EndAtOnce); }
 
 bool WriteToChannel(const std::string& channel, const std::string& text) {
   const HANDLE handle = reinterpret_cast<HANDLE>(

@@ -2,8 +2,9 @@
 #define WindowsProcess_h
 
 // What starting a process on Windows takes, shared by the tool and the
-// tests' support: a handle that is closed when it goes, and a command line
-// that the child's C runtime parses back into the arguments given.
+// tests' support: a handle that is closed when it goes, a command line that
+// the child's C runtime parses back into the arguments given, and a start
+// that survives Wine losing it.
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -58,6 +59,21 @@ inline std::string CommandLine(const std::vector<std::string>& argv) {
     line += QuotedArgument(argument);
   }
   return line;
+}
+
+// Runs `start`, a CreateProcess call, again while it fails with
+// ERROR_INTERNAL_ERROR, three times in all. Wine fails a start so when the
+// new process went before its start was complete, without an exit code of
+// its own: it ran none of the program's code and took nothing of ours for
+// good, so starting it again is the same start. Under load it happens to
+// about one start in ten thousand there; Windows itself does not fail a
+// start with this error, and any other error is given back at once.
+template <class Start>
+BOOL StartProcess(const Start& start) {
+  for (int attempt = 1;; ++attempt) {
+    if (start()) return TRUE;
+    if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3) return FALSE;
+  }
 }
 
 #endif
