@@ -9,6 +9,14 @@
 # started here, kept a while after its last client, and its system processes
 # are brought up by a program of their own, all with their streams away from
 # the test's.
+#
+# Under load, wine64 now and then ends within milliseconds with status 1
+# and no output at all, before the program has run (in one run of the suite
+# in five to fifteen on a loaded machine); the same start made again runs.
+# Every program that runs here writes before it can fail (the test
+# framework's first line, or the tool's message), so a silent failure is a
+# start that did not happen, and it is made again, three times in all. The
+# program's output is kept apart meanwhile and passed on whole.
 set -e
 wine64=$1
 wineserver=$2
@@ -16,4 +24,17 @@ shift 2
 if "$wineserver" --persistent=30 </dev/null >/dev/null 2>&1; then
   "$wine64" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 fi
-exec "$wine64" "$@"
+kept=$(mktemp -d)
+trap 'rm -rf "$kept"' EXIT
+attempt=1
+while :; do
+  status=0
+  "$wine64" "$@" >"$kept/out" 2>"$kept/err" || status=$?
+  if [ "$status" -eq 0 ] || [ -s "$kept/out" ] || [ -s "$kept/err" ] || [ "$attempt" -eq 3 ]; then
+    break
+  fi
+  attempt=$((attempt + 1))
+done
+cat "$kept/out"
+cat "$kept/err" >&2
+exit "$status"
