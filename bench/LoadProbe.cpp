@@ -1,12 +1,12 @@
 // Loads one library through the platform's module loader, as the
-// application's process does, and prints how long
-// the load and the registration that it runs took, how many registration
-// entries ran, and how many pages the load touched for the first time (the
-// process's minor page faults over the load): "<nanoseconds> <entries>
-// <pages>". With --dlopen, the dynamic linker's part alone:
-// the library opened as the loader opens it, nothing registered (0 entries). Each load needs a
-// process of its own: the loader keeps libraries mapped for good, so a second load in the same
-// process would find the library there already.
+// application's process does, and prints "<nanoseconds> <entries> <pages>":
+// how long the load and the registration that it runs took, how many
+// registration entries ran, and how many pages the load faulted in (the
+// process's minor page faults over the load). With --dlopen, the dynamic
+// linker's part alone: the library opened as the loader opens it, nothing
+// registered (0 entries). Each load needs a process of its own: the loader
+// keeps libraries mapped for good, so a second load in the same process
+// would find the library there already.
 
 #include "QORModuleLoader.h"
 
@@ -25,6 +25,22 @@ long MinorFaults() {
   return usage.ru_minflt;
 }
 
+struct Measured {
+  long long nanoseconds = 0;
+  long pages = 0;
+};
+
+// Runs `load`, timing it and counting the page faults that it takes.
+template <class Load>
+Measured Measure(const Load& load) {
+  const long faults = MinorFaults();
+  const auto start = std::chrono::steady_clock::now();
+  load();
+  const auto end = std::chrono::steady_clock::now();
+  return {std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count(),
+          MinorFaults() - faults};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,34 +50,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string path = argv[argc - 1];
-  if (dlopenOnly) {
-    const long faults = MinorFaults();
-    const auto start = std::chrono::steady_clock::now();
-    void* const handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    const auto end = std::chrono::steady_clock::now();
-    const long pages = MinorFaults() - faults;
-    if (!handle) {
-      std::fprintf(stderr, "%s\n", dlerror());
-      return 1;
-    }
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(end - start);
-    std::printf("%lld 0 %ld\n", static_cast<long long>(nanoseconds.count()), pages);
-    return 0;
-  }
+  void* handle = nullptr;
   std::string error;
-  const long faults = MinorFaults();
-  const auto start = std::chrono::steady_clock::now();
-  void* const handle = QORModuleLoader::Load(path, error);
-  const auto end = std::chrono::steady_clock::now();
-  const long pages = MinorFaults() - faults;
+  const Measured measured = Measure([&] {
+    handle = dlopenOnly ? dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)
+                        : QORModuleLoader::Load(path, error);
+  });
   if (!handle) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    std::fprintf(stderr, "%s\n", dlopenOnly ? dlerror() : error.c_str());
     return 1;
   }
   std::size_t entries = 0;
-  for (const QORModuleRecord& module : QORModuleLoader::Modules())
-    entries += module.registrations.size();
-  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(end - start);
-  std::printf("%lld %zu %ld\n", static_cast<long long>(nanoseconds.count()), entries, pages);
+  if (!dlopenOnly)
+    for (const QORModuleRecord& module : QORModuleLoader::Modules())
+      entries += module.registrations.size();
+  std::printf("%lld %zu %ld\n", measured.nanoseconds, entries, measured.pages);
   return 0;
 }

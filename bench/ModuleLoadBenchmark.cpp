@@ -1,13 +1,12 @@
 // Loading the module and running its registration, in turn with loading a
 // library of the same build and the same DT_NEEDED entries whose code never
-// runs. Every
-// sample is a fresh process (LoadProbe.cpp) that times its one load itself,
-// so that process start-up and the spawning stay out of the figure.
+// runs, and each one's dlopen alone. Every sample is a fresh process
+// (LoadProbe.cpp) that times its one load itself, so that process start-up
+// and the spawning stay out of the figure.
 
 #include "ChildProcess.h"
 #include "ElfRelocations.h"
 #include "InTurn.h"
-
 #include "ModuleImage.h"
 
 #include <benchmark/benchmark.h>
@@ -35,16 +34,17 @@ std::string Listed(const std::vector<std::string>& names) {
   return text;
 }
 
-// Loads `library` in `calls` fresh processes and gives the loads' own time.
-// A failed load, or one that ran another number of registration entries
-// than `expectedEntries` (nothing, or the wrong table), sets `error`.
-// The pages that the loads touched, over all of them.
+// The pages that the loads faulted in, over all of them.
 struct PagesTouched {
   double pages = 0;
   int loads = 0;
 };
 
-// With `dlopenOnly`, the library is only opened, as the loader opens it.
+// Loads `library` in `calls` fresh processes and gives the loads' own time,
+// adding their pages to `touched`; with `dlopenOnly`, the library is only
+// opened, as the loader opens it. A failed load, or one that ran another
+// number of registration entries than `expectedEntries` (nothing, or the
+// wrong table), sets `error`.
 TimedBlock LoadsInFreshProcesses(const char* library, std::size_t expectedEntries,
                                  std::string& error, PagesTouched& touched,
                                  bool dlopenOnly = false) {

@@ -103,6 +103,14 @@ private:
 
 // The exit code given to the processes stopped at the time limit.
 constexpr UINT kStoppedCode = 1;
+// A module's crash ends the child at once, with the exception's code, as
+// Windows ends a process whose exception nobody handles: without it, Wine
+// starts its debugger first, which under load can take longer than the
+// time limit, so that a crash would read as a hang.
+LONG WINAPI EndAtOnce(EXCEPTION_POINTERS* exception) {
+  TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
 
 }  // namespace
 
@@ -190,19 +198,6 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
   }
   return end;
 }
-
-namespace {
-
-// A module's crash ends the child at once, with the exception's code, as
-// Windows ends a process whose exception nobody handles: without it, Wine
-// starts its debugger first, which under load can take longer than the
-// time limit, so that a crash would read as a hang.
-LONG WINAPI EndAtOnce(EXCEPTION_POINTERS* exception) {
-  TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
-  return EXCEPTION_EXECUTE_HANDLER;
-}
-
-}  // namespace
 
 void ConfineChild(const ProcessLimits&) { SetUnhandledExceptionFilter(EndAtOnce); }
 
