@@ -9,6 +9,7 @@
 #include "SystemError.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <stdexcept>
 
@@ -137,7 +138,11 @@ ChildAnswer ChildResult(const ToolProcessEnd& end, const std::string& file,
 // otherwise, and nlohmann's errors for what is not of its form.
 ModuleFailure FailureFrom(const Json& json) {
   if (json.size() != 2) throw std::runtime_error("its failure holds other fields");
-  const int code = json.at("exitCode").get<int>();
+  // A number of any size parses; only an int is read as one.
+  const Json& exitCode = json.at("exitCode");
+  if (!exitCode.is_number_integer() || exitCode < INT_MIN || exitCode > INT_MAX)
+    throw std::runtime_error("its failure code is not an exit code");
+  const int code = exitCode.get<int>();
   if (!IsChildFailure(static_cast<ExitCode>(code)))
     throw std::runtime_error("it ends with the failure code " + std::to_string(code) +
                              ", which an inspection cannot give");
