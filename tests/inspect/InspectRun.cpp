@@ -12,8 +12,9 @@ namespace fs = std::filesystem;
 
 const std::string kBrenmodFile =
     LibraryFile(ToolPath(fs::path(BUILD_LIBRARY_DIR).lexically_normal().string()), "Brenmod");
-const std::vector<std::string> kModuleKeys = {
-    "name", "file", "failure", "output", "marker", "tables", "switches", "soundness", "comparison"};
+const std::vector<std::string> kModuleKeys = {"name",   "file",      "failure",   "output",
+                                              "marker", "tables",    "switches",  "load",
+                                              "cached", "soundness", "comparison"};
 const std::vector<std::string> kSwitchQueries = {"NoV4ContCreation", "IsNewDimActivated",
                                                  "NoLdrLdcActivated", "Slope", "Depth"};
 
@@ -27,6 +28,8 @@ const std::vector<std::string> kBindingKeys = {
 ChildResult Inspect(std::vector<std::string> arguments, EnvironmentChanges changes) {
   for (const char* name : {"QOR_MODULE_PATH", "QORDevelopmentStage"})
     changes.emplace(name, std::nullopt);
+  // No run reads another's results unless its test asks for a cache.
+  changes.emplace("QOR_INSPECT_CACHE", "");
   arguments.insert(arguments.begin(), QOR_INSPECT_PATH);
   return RunChild(arguments, changes);
 }

@@ -21,8 +21,9 @@ JsonValue ParseJson(const std::string& document);
 std::vector<std::string> Keys(const JsonValue& object);
 
 // Runs the tool with `arguments`. Every run starts without the tool's own
-// settings (QOR_MODULE_PATH, QORDevelopmentStage), whatever the test
-// runner's environment holds; `changes` come on top.
+// settings (QOR_MODULE_PATH, QORDevelopmentStage) and without a result
+// cache (QOR_INSPECT_CACHE empty), whatever the test runner's environment
+// holds; `changes` come on top.
 ChildResult Inspect(std::vector<std::string> arguments, EnvironmentChanges changes = {});
 
 // Runs the tool with --json in front of `arguments`, expects success and

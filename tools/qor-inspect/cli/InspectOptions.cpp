@@ -62,6 +62,13 @@ std::uint64_t Mebibytes(const std::string& option, const std::string& text) {
   return Count(option, text, std::uint64_t{1} << 20) << 20;
 }
 
+// Inspections at once: from 1 to kMostJobs.
+unsigned Jobs(const std::string& text) {
+  const std::uint64_t jobs = Count("-j", text, kMostJobs);
+  if (jobs == 0) throw BadUsage("-j needs a whole number from 1 to " + std::to_string(kMostJobs));
+  return static_cast<unsigned>(jobs);
+}
+
 }  // namespace
 
 InspectOptions ParseOptions(int argc, const char* const* argv) {
@@ -84,6 +91,25 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
       options.help = true;
     } else if (argument == "--version") {
       options.version = true;
+    } else if (argument == "--all") {
+      options.all = true;
+    } else if (argument == "--quiet" || argument == "-q") {
+      options.quiet = true;
+    } else if (argument == "--no-cache") {
+      options.noCache = true;
+    } else if (argument == "--rescan") {
+      options.rescan = true;
+    } else if (TakeValue("-j", argc, argv, index, value) ||
+               TakeValue("--jobs", argc, argv, index, value)) {
+      options.jobs = Jobs(value);
+    } else if (argument.rfind("-j", 0) == 0 && argument.size() > 2) {
+      options.jobs = Jobs(argument.substr(2));
+    } else if (TakeValue("--cache", argc, argv, index, value)) {
+      if (value.empty()) throw BadUsage("option --cache needs a file");
+      options.cacheFile = value;
+    } else if (TakeValue("--find", argc, argv, index, value)) {
+      if (value.empty()) throw BadUsage("option --find needs an interface name or identifier");
+      options.find = value;
     } else if (TakeValue("--module-path", argc, argv, index, value)) {
       options.modulePath = value;
     } else if (TakeValue("--compare", argc, argv, index, value)) {
@@ -111,6 +137,11 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
     throw BadUsage(std::string(kChildOption) + " inspects the one module of --file");
   if (options.demo && options.baseline)
     throw BadUsage("--compare compares registration tables, which --demo does not report");
+  if (options.all && !options.modules.empty())
+    throw BadUsage("--all inspects every module on the search path; name none beside it");
+  if (options.demo && (options.all || options.find))
+    throw BadUsage("--demo runs the services of one module; --all and --find inspect them all");
+  if (options.find && options.modules.empty()) options.all = true;
   if (options.demo && options.modules.empty())
     options.modules.push_back({ModuleRequest::Kind::Name, kDemoModule});
   if (options.demo && options.modules.size() > 1)

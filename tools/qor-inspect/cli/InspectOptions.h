@@ -32,6 +32,16 @@ struct InspectOptions {
   bool version = false;                      // --version: the tool's version, nothing loaded
   bool check = false;                        // --check: the exit status says whether all are sound
   std::optional<std::string> baseline;       // --compare: the report to compare the tables with
+  bool all = false;                          // --all: every module on the search path
+  unsigned jobs = 0;                         // -j, --jobs: inspections at once; 0 for every core
+  bool quiet = false;                        // --quiet: no progress line on a terminal
+  std::optional<std::string> find;           // --find: who registers this name or identifier
+  // --cache FILE, or QOR_INSPECT_CACHE, moves the result cache; --no-cache,
+  // or QOR_INSPECT_CACHE set empty, turns it off; --rescan inspects every
+  // module again, and caches what comes of it.
+  std::optional<std::string> cacheFile;
+  bool noCache = false;
+  bool rescan = false;
   // --timeout, --memory-limit, --file-size-limit and --process-limit: what
   // one module's inspection may take.
   InspectionLimits limits{std::chrono::seconds(10),
@@ -43,10 +53,14 @@ struct InspectOptions {
 
 // Reads the command line; no module at all asks for the list of the
 // modules on the search path (but with --demo, which then runs
-// kDemoModule's). Raises InspectFailure (BadUsage) on an unknown option, a
-// missing option value, an invalid module name or, with --demo, more than
-// one module, or a time limit that is not a positive number of seconds.
+// kDemoModule's, and with --all or --find, which inspect them all). Raises InspectFailure
+// (BadUsage) on an unknown option, a missing option value, an invalid module name or, with --demo,
+// more than one module, a time limit that is not a positive number of seconds, a number of jobs
+// that is not one from 1 to kMostJobs, or --all beside module names.
 InspectOptions ParseOptions(int argc, const char* const* argv);
+
+// The most inspections that -j runs at once.
+inline constexpr unsigned kMostJobs = 1024;
 
 // The text that --help prints.
 std::string UsageText();

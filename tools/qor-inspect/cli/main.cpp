@@ -7,6 +7,7 @@
 // while the others are reported.
 
 #include "BaselineFile.h"
+#include "CacheStorage.h"
 #include "FileName.h"
 #include "InspectFailure.h"
 #include "InspectOptions.h"
@@ -17,9 +18,15 @@
 #include "ModuleInspection.h"
 #include "ModuleSearch.h"
 #include "Process.h"
+#include "Progress.h"
+#include "RegistrationIndex.h"
+#include "ReportJson.h"
 #include "ReportOutput.h"
+#include "ResultCache.h"
 #include "Soundness.h"
 #include "StandardStreams.h"
+#include "SystemError.h"
+#include "Workers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -70,6 +78,15 @@ ModuleReport Target(const ModuleRequest& request, const std::vector<std::string>
 std::vector<ModuleReport> Targets(const InspectOptions& options) {
   const std::vector<std::string> directories = ModuleSearchPath(options.modulePath);
   std::vector<ModuleReport> targets;
+  if (options.all) {
+    for (const ModuleOnPath& module : ModuleFilesOnPath(directories)) {
+      ModuleReport target;
+      target.name = module.name;
+      target.file = module.file;
+      targets.push_back(std::move(target));
+    }
+    return targets;
+  }
   for (const ModuleRequest& request : options.modules)
     targets.push_back(Target(request, directories));
   return targets;
@@ -117,16 +134,110 @@ int ModuleStatus(const ModuleReport& module, const InspectOptions& options) {
   return sound ? sound : compatible;
 }
 
+// The result cache of this run, when it has one.
+std::optional<ResultCache> OpenCache(const InspectOptions& options) {
+  const std::optional<std::string> file =
+      options.cacheFile ? options.cacheFile : DefaultCacheFile();
+  if (options.noCache || !file) return std::nullopt;
+  return ResultCache(*file,
+                     CacheKey(QOR_INSPECT_VERSION, options.limits.time, options.limits.process),
+                     [](const std::string& warning) { PrintError(warning); });
+}
+
+// The reports of `targets`, in their order: from the cache where it holds
+// one of the file as it is, from an inspection in a child otherwise, up to
+// `options.jobs` at once. With --all, a file that is named as a module's
+// but is none is dropped. What the inspections find is cached.
+std::vector<ModuleReport> ReportsOf(std::vector<ModuleReport> targets,
+                                    const InspectOptions& options) {
+  std::optional<ResultCache> cache = OpenCache(options);
+  std::vector<std::optional<FileIdentity>> identities(targets.size());
+  std::vector<bool> dropped(targets.size(), false);
+  std::vector<std::size_t> pending;
+  for (std::size_t at = 0; at < targets.size(); ++at) {
+    ModuleReport& target = targets[at];
+    if (target.failure) continue;
+    identities[at] = IdentityOfFile(target.file);
+    const ResultCache::Entry* known = cache && identities[at] && !options.rescan
+                                          ? cache->Find(target.file, *identities[at])
+                                          : nullptr;
+    if (known && !known->report) {
+      dropped[at] = options.all;
+      if (dropped[at]) continue;
+    } else if (known) {
+      target = *known->report;
+      target.cached = true;
+      continue;
+    }
+    if (options.all && !IsModuleFile({target.name, target.file})) {
+      dropped[at] = true;
+      if (cache && identities[at]) cache->Store(target.file, {*identities[at], std::nullopt});
+      continue;
+    }
+    pending.push_back(at);
+  }
+
+  std::vector<std::string> names;
+  for (const std::size_t at : pending) names.push_back(targets[at].name);
+  Progress progress(!options.quiet && pending.size() > 1 && StandardErrorIsTerminal(), names);
+  WorkPlan plan;
+  plan.count = pending.size();
+  plan.jobs = options.jobs ? options.jobs : UsableCores();
+  plan.work = [&](std::size_t index) {
+    return JsonText(Json(InspectTarget(targets[pending[index]], options)));
+  };
+  plan.started = [&](std::size_t index) { progress.Started(index); };
+  plan.waiting = [&] { progress.Show(); };
+  plan.done = [&](std::size_t index, std::optional<std::string> result) {
+    progress.Done(index);
+    ModuleReport& target = targets[pending[index]];
+    const Json sent = result ? Json::parse(*result, nullptr, false) : Json();
+    if (sent.is_object()) {
+      target = sent.get<ModuleReport>();
+    } else {
+      target.failure = ModuleFailure{ExitCode::Failed,
+                                     target.file + ": the worker that inspected it ended first"};
+    }
+    const std::optional<FileIdentity>& identity = identities[pending[index]];
+    if (cache && identity && (!target.failure || IsCacheableFailure(target.failure->code)))
+      cache->Store(target.file, {*identity, target});
+    progress.Show();
+  };
+  RunInWorkers(plan);
+  progress.Clear();
+  if (cache) {
+    try {
+      cache->Save();
+    } catch (const SystemError& error) {
+      PrintError(std::string("the result cache is not saved: ") + error.what());
+    }
+  }
+  std::vector<ModuleReport> reports;
+  for (std::size_t at = 0; at < targets.size(); ++at)
+    if (!dropped[at]) reports.push_back(std::move(targets[at]));
+  return reports;
+}
+
+// With --check, over every module: the faults of their registrations
+// taken together, their lines written; the first one's code.
+int ConflictStatus(const std::vector<ModuleReport>& modules) {
+  int status = static_cast<int>(ExitCode::Success);
+  for (const RegistrationConflict& conflict : RegistrationConflicts(modules)) {
+    PrintError(conflict.text);
+    if (status == 0) status = static_cast<int>(conflict.code);
+  }
+  return status;
+}
+
 int Inspect(const InspectOptions& options) {
   const std::vector<ModuleReport> baseline =
       options.baseline ? ReadBaseline(*options.baseline) : std::vector<ModuleReport>();
   InspectionReport report;
-  for (const ModuleReport& target : Targets(options)) {
-    ModuleReport module = InspectTarget(target, options);
-    if (options.baseline && !module.failure)
-      module.comparison = CompareWithBaseline(module, baseline, *options.baseline);
-    report.modules.push_back(std::move(module));
-  }
+  report.modules = ReportsOf(Targets(options), options);
+  if (options.baseline)
+    for (ModuleReport& module : report.modules)
+      if (!module.failure)
+        module.comparison = CompareWithBaseline(module, baseline, *options.baseline);
   report.developmentStage = DevelopmentStageInEnvironment();
   report.checked = options.check;
 
@@ -134,6 +245,19 @@ int Inspect(const InspectOptions& options) {
   for (const ModuleReport& module : report.modules) {
     const int code = ModuleStatus(module, options);
     if (status == 0) status = code;
+  }
+  if (options.check) {
+    const int conflicts = ConflictStatus(report.modules);
+    if (status == 0) status = conflicts;
+  }
+  if (options.find) {
+    const FindReport found{*options.find, FindRegistrations(report.modules, *options.find)};
+    if (found.registrations.empty()) {
+      PrintError("no module registers '" + *options.find + "'");
+      return static_cast<int>(ExitCode::ModuleNotFound);
+    }
+    WriteReport(Render(options.format, found));
+    return options.check ? status : static_cast<int>(ExitCode::Success);
   }
   const bool anyInspected = std::any_of(report.modules.begin(), report.modules.end(),
                                         [](const ModuleReport& module) { return !module.failure; });
@@ -162,10 +286,9 @@ int List(const InspectOptions& options) {
   return static_cast<int>(ExitCode::Success);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  UseBinaryStandardStreams();
+// The whole of a run, also of an inspection's child, which on POSIX starts
+// here in a fork of its parent.
+int Run(int argc, const char* const* argv) {
   try {
     const InspectOptions options = ParseOptions(argc, argv);
     if (options.childChannel) {
@@ -179,7 +302,7 @@ int main(int argc, char** argv) {
     if (options.help) return WriteAll(UsageText()) ? 0 : static_cast<int>(ExitCode::Failed);
     if (options.version) return WriteAll(VersionText()) ? 0 : static_cast<int>(ExitCode::Failed);
     if (options.demo) return Demo(options);
-    return options.modules.empty() ? List(options) : Inspect(options);
+    return options.modules.empty() && !options.all ? List(options) : Inspect(options);
   } catch (const InspectFailure& failure) {
     PrintError(failure.what());
     return static_cast<int>(failure.Code());
@@ -187,4 +310,12 @@ int main(int argc, char** argv) {
     PrintError(exception.what());
     return static_cast<int>(ExitCode::Failed);
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  UseBinaryStandardStreams();
+  SetToolMain(&Run);
+  return Run(argc, argv);
 }

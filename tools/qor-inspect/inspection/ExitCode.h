@@ -20,6 +20,10 @@ enum class ExitCode : int {
   Misreported = 13,        // the inspection's report is malformed or contradicts the file
   FileChanged = 14,        // the library loaded is not the file that was checked
   LimitReached = 15,       // the inspection passed a limit: memory or file size
+  // --check over the modules as a whole (RegistrationIndex.h):
+  IdentifierConflict = 16,  // one identifier registered for two interfaces
+  NameConflict = 17,        // one interface name registered under two identifiers
+  RegisteredTwice = 18,     // one interface registered by two modules
 };
 
 #endif

@@ -7,12 +7,14 @@
 #include "Library.h"
 #include "ModuleImage.h"
 #include "ModuleSearch.h"
+#include "Process.h"
 #include "QORDictionary.h"
 #include "QOREnvironment.h"
 #include "QORMetaClass.h"
 #include "QORModuleLoader.h"
 #include "SystemError.h"
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -196,8 +198,17 @@ LoadedModule LoadModule(const std::string& file) {
 }
 
 ModuleReport InspectModule(const std::string& file) {
+  using Clock = std::chrono::steady_clock;
+  const std::uint64_t residentBefore = ResidentBytesOfThisProcess();
+  const Clock::time_point start = Clock::now();
   const LoadedModule module = LoadModule(file);
+  const Clock::time_point loaded = Clock::now();
+  const std::uint64_t residentAfter = ResidentBytesOfThisProcess();
   ModuleReport report;
+  report.load =
+      LoadCost{static_cast<std::uint64_t>(
+                   std::chrono::duration_cast<std::chrono::microseconds>(loaded - start).count()),
+               residentAfter > residentBefore ? residentAfter - residentBefore : 0};
   report.name = module.name;
   report.file = module.file;
   report.markerSymbol = module.markerSymbol;

@@ -3,6 +3,7 @@
 
 #include "InspectFailure.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,6 +68,15 @@ struct ModuleOutput {
   std::string standardError;
 };
 
+// What loading the module cost the child that inspected it, measured
+// alike for every module: from the call of the platform's loader until its
+// marker has answered (the library and what it needs, its load code, its
+// registration).
+struct LoadCost {
+  std::uint64_t microseconds = 0;
+  std::uint64_t residentBytes = 0;  // resident memory added; 0 when none was
+};
+
 struct ModuleReport {
   std::string name;  // from the file name
   std::string file;  // absolute path of the file loaded; empty when none was found
@@ -76,7 +86,9 @@ struct ModuleReport {
   std::string markerSymbol;
   int markerAnswer = 0;
   std::vector<RegistrationTable> tables;
-  std::vector<SwitchAnswer> switches;            // every query, in a fixed order
+  std::vector<SwitchAnswer> switches;  // every query, in a fixed order
+  std::optional<LoadCost> load;        // of an inspected module
+  bool cached = false;                 // taken from the result cache, not from a load in this run
   std::optional<BaselineComparison> comparison;  // with --compare
 };
 

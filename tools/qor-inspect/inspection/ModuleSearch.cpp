@@ -57,7 +57,7 @@ std::string FindModule(const std::string& name, const std::vector<std::string>& 
                                                      JoinForMessage(directories));
 }
 
-std::vector<ModuleOnPath> ModulesOnPath(const std::vector<std::string>& directories) {
+std::vector<ModuleOnPath> ModuleFilesOnPath(const std::vector<std::string>& directories) {
   std::set<std::string> names;
   for (const std::string& directory : directories) {
     std::error_code error;
@@ -69,15 +69,26 @@ std::vector<ModuleOnPath> ModulesOnPath(const std::vector<std::string>& director
         names.insert(name);
     }
   }
-  std::vector<ModuleOnPath> modules;
-  for (const std::string& name : names) {
-    const std::string file = FindModule(name, directories);
-    try {
-      if (SystemImageReader().ExportsFunction(ReadModuleFile(file), kMarkerPrefix + name))
-        modules.push_back({name, fs::absolute(file).lexically_normal().string()});
-    } catch (const SystemError&) {
-      // Unreadable: not listed, as it could not be inspected either.
-    }
+  std::vector<ModuleOnPath> files;
+  for (const std::string& name : names)
+    files.push_back(
+        {name, fs::absolute(FindModule(name, directories)).lexically_normal().string()});
+  return files;
+}
+
+bool IsModuleFile(const ModuleOnPath& module) {
+  try {
+    return SystemImageReader().ExportsFunction(ReadModuleFile(module.file),
+                                               kMarkerPrefix + module.name);
+  } catch (const SystemError&) {
+    // Unreadable: not listed, as it could not be inspected either.
+    return false;
   }
+}
+
+std::vector<ModuleOnPath> ModulesOnPath(const std::vector<std::string>& directories) {
+  std::vector<ModuleOnPath> modules;
+  for (ModuleOnPath& module : ModuleFilesOnPath(directories))
+    if (IsModuleFile(module)) modules.push_back(std::move(module));
   return modules;
 }

@@ -30,6 +30,14 @@ struct ModuleOnPath {
   std::string file;  // as FindModule finds it
 };
 
+// The files on the search path that are named as a module's, by name, each
+// where FindModule finds it; none is read.
+std::vector<ModuleOnPath> ModuleFilesOnPath(const std::vector<std::string>& directories);
+
+// Whether the file of `module` exports its marker function, as the file
+// says; false when it cannot be read.
+bool IsModuleFile(const ModuleOnPath& module);
+
 // The modules that the search path holds, by name, each where FindModule
 // finds it: the libraries named as FindModule looks for them that export
 // their marker function, as their files say; none is loaded.

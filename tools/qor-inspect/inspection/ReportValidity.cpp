@@ -14,6 +14,9 @@ constexpr std::size_t kMostBindings = 1024;
 constexpr std::size_t kMostScenes = 64;
 constexpr std::size_t kMostCalls = 256;
 constexpr std::size_t kMostLines = 1024;
+// A load of a day, or of a pebibyte: far past any limit the tool sets.
+constexpr std::uint64_t kLongestLoad = std::uint64_t{86400} * 1000 * 1000;
+constexpr std::uint64_t kLargestLoad = std::uint64_t{1} << 50;
 
 class Defects {
 public:
@@ -84,6 +87,11 @@ std::vector<std::string> ReportDefects(const ModuleReport& report) {
   for (std::size_t at = 0; sameQueries && at < queries.size(); ++at)
     sameQueries = report.switches[at].query == queries[at];
   if (!sameQueries) defects.Add("switches other than the tool's queries");
+  if (!report.load)
+    defects.Add("no cost of its load");
+  else if (report.load->microseconds > kLongestLoad || report.load->residentBytes > kLargestLoad)
+    defects.Add("a cost of its load out of range");
+  if (report.cached) defects.Add("a report that says it came from the cache");
   return std::move(defects).Found();
 }
 

@@ -90,33 +90,11 @@ ToolProcessEnd RunChild(const std::vector<std::string>& arguments, const Checked
 // refused before it is parsed, which would cost memory for every level.
 constexpr int kDeepestNesting = 32;
 
-// How deep the arrays and objects of `text` nest, strings left out.
-int NestingDepth(const std::string& text) {
-  int depth = 0, deepest = 0;
-  bool inString = false;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const char c = text[at];
-    if (inString) {
-      if (c == '\\')
-        ++at;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
 ChildAnswer ChildResult(const ToolProcessEnd& end, const std::string& file,
                         const InspectionLimits& limits) {
   ModuleFailure failure = FailureOfEnd(end, file, limits.time, limits.process);
   if (end.kind == ToolProcessEnd::Kind::Exited && end.status == 0) {
-    if (NestingDepth(end.channel) > kDeepestNesting)
+    if (JsonNestingDepth(end.channel) > kDeepestNesting)
       return {Json(),
               Refused(file, "it nests deeper than " + std::to_string(kDeepestNesting) + " levels")};
     Json result = Json::parse(end.channel, nullptr, false);

@@ -3,6 +3,7 @@
 #include "ReportOutput.h"
 #include "Soundness.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -16,6 +17,12 @@ template <class T>
 std::optional<T> Optional(const Json& value) {
   if (value.is_null()) return std::nullopt;
   return value.get<T>();
+}
+
+// A count of the reader's own: a negative or fractional number is none.
+std::uint64_t Unsigned(const Json& value) {
+  if (!value.is_number_unsigned()) throw std::runtime_error("a count that is not one");
+  return value.get<std::uint64_t>();
 }
 
 Json ToJson(const InterfaceBinding& binding) {
@@ -187,6 +194,10 @@ void to_json(Json& json, const ModuleReport& module) {
                            : Json(nullptr)},
       {"tables", tables},
       {"switches", switches},
+      {"load", module.load ? Json{{"microseconds", module.load->microseconds},
+                                  {"residentBytes", module.load->residentBytes}}
+                           : Json(nullptr)},
+      {"cached", module.cached},
       {"soundness", inspected ? Soundness(SoundnessProblems(module)) : Json(nullptr)},
       {"comparison", ToJson(module.comparison)}};
 }
@@ -206,6 +217,11 @@ void from_json(const Json& json, ModuleReport& module) {
   for (const Json& table : json.at("tables")) module.tables.push_back(TableFrom(table));
   for (const auto& [query, answer] : json.at("switches").items())
     module.switches.push_back({query, Optional<int>(answer)});
+  // Reports written before these two keys came have neither.
+  if (const auto load = json.find("load"); load != json.end() && !load->is_null())
+    module.load = LoadCost{Unsigned(load->at("microseconds")), Unsigned(load->at("residentBytes"))};
+  if (const auto cached = json.find("cached"); cached != json.end())
+    module.cached = cached->get<bool>();
 }
 
 void to_json(Json& json, const DemoReport& report) {
@@ -235,6 +251,27 @@ void from_json(const Json& json, DemoReport& report) {
   }
 }
 
+int JsonNestingDepth(const std::string& text) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (inString) {
+      if (c == '\\')
+        ++at;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 std::string JsonText(const Json& document) {
   return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
@@ -261,4 +298,17 @@ std::string RenderJson(const ModuleList& list) {
                    {"format", kJsonFormat},
                    {"searchPath", list.searchPath},
                    {"modules", modules}});
+}
+
+std::string RenderJson(const FindReport& found) {
+  Json registrations = Json::array();
+  for (const Registration& registration : found.registrations)
+    registrations.push_back({{"interface", registration.interfaceName},
+                             {"identifier", registration.identifier},
+                             {"module", registration.module},
+                             {"file", registration.file}});
+  return JsonText({{"document", "find"},
+                   {"format", kJsonFormat},
+                   {"query", found.query},
+                   {"registrations", registrations}});
 }

@@ -24,3 +24,5 @@ std::string Render(ReportFormat format, const DemoReport& report) {
 }
 
 std::string Render(ReportFormat format, const ModuleList& list) { return RenderIn(format, list); }
+
+std::string Render(ReportFormat format, const FindReport& found) { return RenderIn(format, found); }

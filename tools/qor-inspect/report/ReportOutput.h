@@ -4,6 +4,7 @@
 #include "DemoReport.h"
 #include "ModuleInspection.h"
 #include "ModuleSearch.h"
+#include "RegistrationIndex.h"
 
 #include <string>
 
@@ -15,10 +16,17 @@ enum class ReportFormat {
   Json,  // one JSON document (docs/qor-inspect-json.md)
 };
 
-// The report, the demo or the list in `format`.
+// What --find found: the modules that register the interface of `query`.
+struct FindReport {
+  std::string query;
+  std::vector<Registration> registrations;
+};
+
+// The report, the demo, the list or the find in `format`.
 std::string Render(ReportFormat format, const InspectionReport& report);
 std::string Render(ReportFormat format, const DemoReport& report);
 std::string Render(ReportFormat format, const ModuleList& list);
+std::string Render(ReportFormat format, const FindReport& found);
 
 // How TerminalText shows what a terminal must not be given.
 enum class UnsafeBytes {
@@ -55,5 +63,12 @@ std::string RenderText(const ModuleList& list);
 
 // The same as one JSON document.
 std::string RenderJson(const ModuleList& list);
+
+// What --find found: a registration a line, its interface, identifier,
+// module and file in columns.
+std::string RenderText(const FindReport& found);
+
+// The same as one JSON document.
+std::string RenderJson(const FindReport& found);
 
 #endif

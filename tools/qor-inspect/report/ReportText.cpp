@@ -149,8 +149,17 @@ void AppendComparison(std::string& out, const BaselineComparison& comparison) {
            TerminalText(change.detail) + "\n";
 }
 
+// "1.25 ms, 1160 KiB resident", and where it comes from.
+std::string LoadText(const ModuleReport& module) {
+  char milliseconds[32];
+  std::snprintf(milliseconds, sizeof milliseconds, "%.2f ms",
+                static_cast<double>(module.load->microseconds) / 1000);
+  return std::string(milliseconds) + ", " + std::to_string(module.load->residentBytes >> 10) +
+         " KiB resident" + (module.cached ? " (cached: not loaded in this run)" : "");
+}
+
 void AppendModule(std::string& out, const ModuleReport& module, bool checked) {
-  out += TerminalText(module.name) + "\n";
+  out += TerminalText(module.name) + (module.cached ? " (cached)\n" : "\n");
   out += "  file:   " + (module.file.empty() ? std::string("-") : TerminalText(module.file)) + "\n";
   if (module.failure) {
     out += "  not inspected: " + TerminalText(module.failure->message) + "\n";
@@ -169,6 +178,7 @@ void AppendModule(std::string& out, const ModuleReport& module, bool checked) {
     AppendTable(out, module.tables[at], title);
   }
   AppendSwitches(out, module.switches);
+  if (module.load) out += "  load: " + LoadText(module) + "\n";
   if (checked) AppendSoundness(out, SoundnessProblems(module), "  ");
   if (module.comparison) AppendComparison(out, *module.comparison);
   AppendOutput(out, module.output, "  ");
@@ -291,6 +301,16 @@ std::string RenderText(const ModuleList& list) {
   std::vector<Row> rows;
   for (const ModuleOnPath& module : list.modules)
     rows.push_back({TerminalText(module.name), TerminalText(module.file)});
+  AppendColumns(out, rows);
+  return out;
+}
+
+std::string RenderText(const FindReport& found) {
+  std::string out;
+  std::vector<Row> rows;
+  for (const Registration& registration : found.registrations)
+    rows.push_back({TerminalText(registration.interfaceName), registration.identifier,
+                    TerminalText(registration.module), TerminalText(registration.file)});
   AppendColumns(out, rows);
   return out;
 }

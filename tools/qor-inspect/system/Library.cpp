@@ -1,6 +1,7 @@
 #include "Library.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -32,6 +33,11 @@ std::string EncodeType(const std::string& type, std::vector<std::string>& candid
 }
 
 }  // namespace
+
+std::string PlatformLibraryDirectory() {
+  const std::string file = PlatformLibraryFile();
+  return file.empty() ? file : std::filesystem::path(file).parent_path().string();
+}
 
 std::string FreeFunctionSymbol(const std::string& function) {
   return "_Z" + SourceName(function) + "v";

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-// The folder that the platform library this program runs on was loaded
-// from, or empty when the loader cannot tell.
+// The file of the platform library that this program runs on, as the
+// loader found it, or empty when the loader cannot tell; and its folder.
+std::string PlatformLibraryFile();
 std::string PlatformLibraryDirectory();
 
 // What the dynamic loader must be given to open the file `path` itself: a

@@ -22,8 +22,8 @@ struct ProcessLimits {
   // the child with SIGXFSZ.
   std::uint64_t fileSizeBytes = 0;
   // The processes that its user may have (RLIMIT_NPROC), counted from
-  // those the user has when the child starts: a fork past it fails. The
-  // system does not hold a privileged user to it.
+  // those the user had when the tool started its first child: a fork past
+  // it fails. The system does not hold a privileged user to it.
   std::uint64_t processes = 0;
 };
 
@@ -52,6 +52,14 @@ inline constexpr std::size_t kStreamLimit = 1 << 20;
 // strain the parent. A child that sends more has its report refused.
 inline constexpr std::size_t kChannelLimit = 4 << 20;
 
+// What a process of this program that RunToolProcess starts runs: the
+// program's main, given the command line that it would have had. On POSIX
+// that process is a fork of this one, which calls it at once and spares the
+// start of a new program image (it is most of what a child costs); on
+// Windows it is a new run of the program, whose own main is called.
+using ToolMain = int (*)(int argc, const char* const* argv);
+void SetToolMain(ToolMain main);
+
 // Runs this program with `option`=CHANNEL followed by `arguments` and
 // waits for it to end, or stops it when it runs past `limit` or past its
 // memory. The child runs in a session of its own, without a controlling
@@ -75,6 +83,10 @@ void ConfineChild(const ProcessLimits& limits);
 // In the child: writes `text` whole to the channel that its command line
 // named. False when it cannot.
 bool WriteToChannel(const std::string& channel, const std::string& text);
+
+// The memory of this process that is resident, in bytes (on Windows, its
+// working set); 0 when the system cannot tell.
+std::uint64_t ResidentBytesOfThisProcess();
 
 // "signal SIGSEGV (Segmentation fault)", or on Windows "exception
 // 0xC0000005".

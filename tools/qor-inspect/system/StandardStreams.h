@@ -7,4 +7,7 @@
 // Does nothing elsewhere.
 void UseBinaryStandardStreams();
 
+// Whether standard error is a terminal, where a progress line belongs.
+bool StandardErrorIsTerminal();
+
 #endif

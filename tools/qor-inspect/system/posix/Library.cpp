@@ -31,18 +31,17 @@ link_map* LinkMapOfAddress(const void* address) {
 
 }  // namespace
 
-std::string PlatformLibraryDirectory() {
+std::string PlatformLibraryFile() {
   // Asked of the loader by the platform's file name: the address of a
   // platform symbol could name this program, through a copy relocation or
   // a PLT slot.
   void* platform = dlopen(QOR_PLATFORM_SONAME, RTLD_NOW | RTLD_NOLOAD);
   if (!platform) return std::string();
   link_map* map = LinkMapOfHandle(platform);
-  std::string directory;
-  if (map && map->l_name)
-    directory = fs::path(map->l_name).parent_path().lexically_normal().string();
+  std::string file;
+  if (map && map->l_name) file = fs::path(map->l_name).lexically_normal().string();
   dlclose(platform);
-  return directory;
+  return file;
 }
 
 std::string PathToOpen(const std::string& path) {

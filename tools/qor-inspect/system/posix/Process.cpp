@@ -7,7 +7,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -24,8 +23,6 @@
 #include <cstring>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -37,13 +34,6 @@ constexpr std::chrono::milliseconds kLastReads(1000);
 
 [[noreturn]] void Fail(const std::string& what) {
   throw SystemError(SystemError::Kind::Refused, what + ": " + std::strerror(errno));
-}
-
-std::string SelfPath() {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) Fail("cannot find this program to run it");
-  return std::string(path, static_cast<std::size_t>(length));
 }
 
 class Pipe {
@@ -70,27 +60,49 @@ private:
   int ends_[2] = {-1, -1};
 };
 
-// The spawn's file actions and attributes, given back on every path.
-struct SpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  SpawnSetup() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-  }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-};
-
 // This process adopts what its children leave running, so that no process
 // that a module starts can escape the ending of its inspection.
+// A fork does not inherit the setting, so it is kept per process.
 void BecomeSubreaper() {
-  static const bool done = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
-  if (!done) Fail("cannot adopt what the inspections leave running");
+  static pid_t adopter = 0;
+  if (adopter == getpid()) return;
+  if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+    Fail("cannot adopt what the inspections leave running");
+  adopter = getpid();
+}
+
+ToolMain toolMain = nullptr;
+
+// In the fork that becomes the child, before anything else runs there:
+// the session and the descriptors as RunToolProcess promises them (signal
+// dispositions and mask stay as a new program would inherit them); then
+// the tool's main with
+// `arguments`, whose status ends the process. Nothing returns to the
+// parent's code.
+[[noreturn]] void RunForkedChild(std::vector<std::string>& arguments, pid_t parent, int output,
+                                 int errors, int channel, int handedOver) {
+  // A session of its own, and so no controlling terminal: nothing the
+  // module does can reach the user's terminal, whatever our streams are.
+  if (setsid() < 0) _exit(127);
+  // Nor does it outlive the process that watches it.
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+  const int empty = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (empty < 0 || dup2(empty, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
+      dup2(errors, STDERR_FILENO) < 0 || dup2(channel, kChannelDescriptor) < 0 ||
+      (handedOver >= 0 ? dup2(handedOver, kModuleFileDescriptor) < 0
+                       : (close(kModuleFileDescriptor), false)))
+    _exit(127);
+  // Whatever this process inherited or opened stays with the parent.
+  close_range(kModuleFileDescriptor + 1, ~0U, 0);
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  int status = 127;
+  try {
+    status = toolMain(static_cast<int>(arguments.size()), argv.data());
+  } catch (...) {
+  }
+  _exit(status);
 }
 
 // Calls `visit(pid, folder)` for every process in /proc, `folder` the
@@ -254,6 +266,14 @@ std::uint64_t ProcessesOfUser() {
   return count;
 }
 
+// The user's processes when this process started its first child, which
+// the child, a fork, inherits: what the process limit counts from. A walk
+// of /proc for every child would cost more than the rest of its start.
+std::uint64_t UserProcessesAtFirstChild() {
+  static const std::uint64_t count = ProcessesOfUser();
+  return count;
+}
+
 // A duplicate of `descriptor` above the child's own, closed on exec.
 int Above(int descriptor) {
   const int moved = fcntl(descriptor, F_DUPFD_CLOEXEC, kModuleFileDescriptor + 1);
@@ -268,6 +288,8 @@ void SetLimit(int resource, std::uint64_t value, const char* what) {
 
 }  // namespace
 
+void SetToolMain(ToolMain main) { toolMain = main; }
+
 ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::string>& arguments,
                               std::chrono::milliseconds limit, const ProcessLimits& limits,
                               const ModuleFile* file) {
@@ -279,33 +301,20 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
   Descriptor errors(Above(pipes[1].Write()));
   Descriptor channel(Above(pipes[2].Write()));
   Descriptor handedOver(file ? Above(static_cast<int>(file->Native())) : -1);
-  SpawnSetup spawn;
-  posix_spawn_file_actions_addopen(&spawn.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&spawn.actions, output.Get(), STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&spawn.actions, errors.Get(), STDERR_FILENO);
-  posix_spawn_file_actions_adddup2(&spawn.actions, channel.Get(), kChannelDescriptor);
-  if (file)
-    posix_spawn_file_actions_adddup2(&spawn.actions, handedOver.Get(), kModuleFileDescriptor);
-  // Whatever this process inherited stays here.
-  posix_spawn_file_actions_addclosefrom_np(&spawn.actions, kModuleFileDescriptor + 1);
-  // A session of its own, and so no controlling terminal: nothing the
-  // module does can reach the user's terminal, whatever our streams are.
-  posix_spawnattr_setflags(&spawn.attributes, POSIX_SPAWN_SETSID);
-
-  std::vector<std::string> texts{SelfPath(), option + "=" + std::to_string(kChannelDescriptor)};
-  texts.insert(texts.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  argv.reserve(texts.size() + 1);
-  for (std::string& text : texts) argv.push_back(text.data());
-  argv.push_back(nullptr);
-
-  pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, argv[0], &spawn.actions, &spawn.attributes, argv.data(), environ);
-  if (spawned != 0) {
-    errno = spawned;
+  if (!toolMain) {
+    errno = ENOEXEC;
     Fail("cannot start the inspection");
   }
+  std::vector<std::string> texts{"qor-inspect", option + "=" + std::to_string(kChannelDescriptor)};
+  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  if (limits.processes) UserProcessesAtFirstChild();
+  // What is buffered stays the parent's alone.
+  std::fflush(nullptr);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) Fail("cannot start the inspection");
+  if (pid == 0)
+    RunForkedChild(texts, parent, output.Get(), errors.Get(), channel.Get(), handedOver.Get());
   // Only the child may write now, so that its end is the pipes' end.
   for (Pipe& pipe : pipes) pipe.CloseWrite();
   for (Descriptor* mine : {&output, &errors, &channel, &handedOver}) mine->Close();
@@ -357,7 +366,7 @@ void ConfineChild(const ProcessLimits& limits) {
   SetLimit(RLIMIT_CORE, 0, "core dumps");
   if (limits.fileSizeBytes) SetLimit(RLIMIT_FSIZE, limits.fileSizeBytes, "the file size");
   if (limits.processes)
-    SetLimit(RLIMIT_NPROC, ProcessesOfUser() + limits.processes, "the processes");
+    SetLimit(RLIMIT_NPROC, UserProcessesAtFirstChild() + limits.processes, "the processes");
 }
 
 bool WriteToChannel(const std::string& channel, const std::string& text) {
@@ -374,6 +383,8 @@ bool WriteToChannel(const std::string& channel, const std::string& text) {
   }
   return close(descriptor) == 0;
 }
+
+std::uint64_t ResidentBytesOfThisProcess() { return ResidentBytes(getpid()); }
 
 std::string SignalText(unsigned long status) {
   const int signal = static_cast<int>(status);

@@ -1,3 +1,7 @@
 #include "StandardStreams.h"
 
+#include <unistd.h>
+
 void UseBinaryStandardStreams() {}
+
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }

@@ -32,13 +32,13 @@ bool IsCode(const void* address) {
 
 }  // namespace
 
-std::string PlatformLibraryDirectory() {
+std::string PlatformLibraryFile() {
   const HMODULE platform = GetModuleHandleA(QOR_PLATFORM_SONAME);
   if (!platform) return std::string();
   char path[MAX_PATH * 4];
   const DWORD length = GetModuleFileNameA(platform, path, sizeof path);
   if (length == 0 || length == sizeof path) return std::string();
-  return fs::path(std::string(path, length)).parent_path().lexically_normal().string();
+  return fs::path(std::string(path, length)).lexically_normal().string();
 }
 
 std::string PathToOpen(const std::string& path) {

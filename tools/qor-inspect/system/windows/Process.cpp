@@ -6,6 +6,8 @@
 
 #include "WindowsProcess.h"
 
+#include <psapi.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -118,6 +120,16 @@ LONG WINAPI EndAtOnce(EXCEPTION_POINTERS* exception) {
 // time limit ends; the limits of memory, file size and processes are the
 // Linux build's (ProcessLimits), and the file stays as checked through the
 // parent's handle, which lets nobody write, rename or delete it.
+std::uint64_t ResidentBytesOfThisProcess() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return counters.WorkingSetSize;
+}
+
+// Each child is a new run of this program: its own main runs it.
+void SetToolMain(ToolMain) {}
+
 ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::string>& arguments,
                               std::chrono::milliseconds limit, const ProcessLimits&,
                               const ModuleFile*) {

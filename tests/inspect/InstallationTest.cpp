@@ -1,0 +1,333 @@
+// qor-inspect over an installation: every module at once (--all, -j), the
+// results kept between runs (the result cache), who registers what
+// (--find), and the faults that only show across modules (--check).
+
+#include "InspectRun.h"
+#include "InspectSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kInstallation = ToolPath(INSTALLATION_DIR);
+const std::string kColliding = ToolPath(COLLIDING_DIR);
+const std::vector<std::string> kInstalledModules = {
+    "InstalledCrashing", "InstalledPart1", "InstalledPart2", "InstalledPart3",
+    "InstalledPart4",    "InstalledPart5", "InstalledPart6"};
+
+// A folder of the test's own, empty.
+fs::path Scratch(const std::string& name) {
+  const fs::path folder = fs::path(testing::TempDir()) / ("inspect-installation-" + name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+// A copy of the installation, whose files a test may change.
+fs::path CopyOfInstallation(const fs::path& folder) {
+  const fs::path copy = folder / "modules";
+  fs::create_directories(copy);
+  for (const fs::directory_entry& entry : fs::directory_iterator(kInstallation))
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), copy / entry.path().filename());
+  return copy;
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::vector<std::string> Names(const JsonValue& document) {
+  std::vector<std::string> names;
+  for (const JsonValue& module : document.at("modules"))
+    names.push_back(module.at("name").get<std::string>());
+  return names;
+}
+
+// The document without what differs from run to run (the cost of each
+// load) or from a cached run (the mark).
+JsonValue Comparable(JsonValue document) {
+  for (JsonValue& module : document.at("modules")) {
+    module.erase("load");
+    module.erase("cached");
+  }
+  return document;
+}
+
+std::vector<bool> CachedMarks(const JsonValue& document) {
+  std::vector<bool> marks;
+  for (const JsonValue& module : document.at("modules"))
+    marks.push_back(module.at("cached").get<bool>());
+  return marks;
+}
+
+// A run of the whole installation in `folder`, as JSON.
+struct InstallationRun {
+  ChildResult result;
+  JsonValue document;
+};
+
+InstallationRun InspectAll(const std::string& folder, std::vector<std::string> options,
+                           EnvironmentChanges changes) {
+  std::vector<std::string> arguments = {"--json", "--all", "--module-path", folder};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  InstallationRun run{Inspect(arguments, changes), JsonValue()};
+  run.document = ParseJson(run.result.out);
+  return run;
+}
+
+std::size_t LoadsNoted(const fs::path& log) {
+  const std::string text = fs::exists(log) ? ReadText(log) : std::string();
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(InspectInstallationTest, EveryModuleIsReportedByNameTheSameForAnyNumberOfJobs) {
+  const InstallationRun serial = InspectAll(kInstallation, {"-j", "1"}, {});
+  ASSERT_EQ(Names(serial.document), kInstalledModules);
+  // The crashing module fails alone, with its own code and line.
+  EXPECT_EQ(serial.result.exitCode, 8);
+  EXPECT_EQ(Lines(serial.result.err).size(), 1u) << serial.result.err;
+  EXPECT_NE(serial.result.err.find("InstalledCrashing"), std::string::npos);
+  for (const JsonValue& module : serial.document.at("modules")) {
+    SCOPED_TRACE(module.at("name").get<std::string>());
+    if (module.at("failure").is_null()) {
+      EXPECT_GT(module.at("load").at("microseconds").get<std::uint64_t>(), 0u);
+      EXPECT_TRUE(module.at("load").at("residentBytes").is_number_unsigned());
+    } else {
+      EXPECT_TRUE(module.at("load").is_null());
+    }
+  }
+  for (const char* jobs : {"2", "5", "64"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    const InstallationRun parallel = InspectAll(kInstallation, {"-j", jobs}, {});
+    EXPECT_EQ(parallel.result.exitCode, serial.result.exitCode);
+    EXPECT_EQ(parallel.result.err, serial.result.err);
+    EXPECT_EQ(Comparable(parallel.document), Comparable(serial.document));
+  }
+}
+
+TEST(InspectInstallationTest, TheCacheKeepsWhatIsUnchangedAndLoadsWhatChanged) {
+  const fs::path folder = Scratch("rescan");
+  const std::string modules = CopyOfInstallation(folder).string();
+  const fs::path log = folder / "loads.log";
+  const EnvironmentChanges cached = {{"QOR_INSPECT_CACHE", (folder / "cache.json").string()},
+                                     {"BAD_MODULE_LOAD_LOG", log.string()}};
+  const std::vector<bool> none(kInstalledModules.size(), false);
+  std::vector<bool> all(kInstalledModules.size(), true);
+
+  const InstallationRun first = InspectAll(modules, {}, cached);
+  EXPECT_EQ(CachedMarks(first.document), none);
+  EXPECT_EQ(LoadsNoted(log), 1u);
+
+  // Everything from the cache, the crash included, which is not loaded again.
+  const InstallationRun second = InspectAll(modules, {}, cached);
+  EXPECT_EQ(CachedMarks(second.document), all);
+  EXPECT_EQ(Comparable(second.document), Comparable(first.document));
+  EXPECT_EQ(second.result.exitCode, first.result.exitCode);
+  EXPECT_EQ(second.result.err, first.result.err);
+  EXPECT_EQ(second.document.at("modules").at(1).at("load"),
+            first.document.at("modules").at(1).at("load"));
+  EXPECT_EQ(LoadsNoted(log), 1u);
+
+  // A file changed is inspected again, and only it.
+  const auto touch = [&](const std::string& name) {
+    const fs::path file = LibraryFile(modules, name);
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(1));
+  };
+  touch("InstalledPart3");
+  std::vector<bool> partThreeAgain = all;
+  partThreeAgain[3] = false;
+  EXPECT_EQ(CachedMarks(InspectAll(modules, {}, cached).document), partThreeAgain);
+  touch("InstalledCrashing");
+  std::vector<bool> crashAgain = all;
+  crashAgain[0] = false;
+  EXPECT_EQ(CachedMarks(InspectAll(modules, {}, cached).document), crashAgain);
+  EXPECT_EQ(LoadsNoted(log), 2u);
+
+  // --rescan, and a change of what the key holds, inspect everything again.
+  EXPECT_EQ(CachedMarks(InspectAll(modules, {"--rescan"}, cached).document), none);
+  EXPECT_EQ(LoadsNoted(log), 3u);
+  EnvironmentChanges switched = cached;
+  switched["QOR_NEWDIM"] = "1";
+  EXPECT_EQ(CachedMarks(InspectAll(modules, {}, switched).document), none);
+  EXPECT_EQ(CachedMarks(InspectAll(modules, {}, switched).document), all);
+  // --no-cache neither reads nor writes it.
+  EXPECT_EQ(CachedMarks(InspectAll(modules, {"--no-cache"}, cached).document), none);
+  EXPECT_EQ(LoadsNoted(log), 5u);
+}
+
+TEST(InspectInstallationTest, ACacheFileThatIsNotSoundIsIgnoredWithOneLineAndReplaced) {
+  const fs::path folder = Scratch("damaged");
+  const fs::path cacheFile = folder / "cache.json";
+  const EnvironmentChanges cached = {{"QOR_INSPECT_CACHE", cacheFile.string()}};
+  const InstallationRun fresh = InspectAll(kInstallation, {}, cached);
+  const std::string sound = ReadText(cacheFile);
+  ASSERT_FALSE(sound.empty());
+  JsonValue forged = ParseJson(sound);
+  JsonValue& report = forged.at("keys").at(0).at("entries").at(1).at("report");
+  report.at("tables").at(0).at("entries").at(0).at("bindings").at(0).at("identifier") =
+      "not an identifier";
+  JsonValue marked = ParseJson(sound);
+  marked.at("keys").at(0).at("entries").at(1).at("report").at("cached") = true;
+
+  struct Damage {
+    const char* what;
+    std::string text;
+    const char* why;
+  };
+  const Damage damages[] = {
+      {"cut short", sound.substr(0, sound.size() / 2), "not a cache of qor-inspect"},
+      {"not JSON", "\x7f\x45LF\x02\x01", "not a cache of qor-inspect"},
+      {"foreign", R"({"document": "inspection", "format": 2, "modules": []})",
+       "not a cache of qor-inspect"},
+      {"another format", R"({"document": "qor-inspect-cache", "format": 99, "keys": []})",
+       "another format"},
+      {"nested without end", std::string(100000, '['), "nests deeper"},
+      {"an identifier forged", forged.dump(), "an identifier not of its form"},
+      {"a report marked as cached", marked.dump(), "or marked"},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    WriteText(cacheFile, damage.text);
+    const InstallationRun run = InspectAll(kInstallation, {}, cached);
+    EXPECT_EQ(CachedMarks(run.document), std::vector<bool>(kInstalledModules.size(), false));
+    EXPECT_EQ(Comparable(run.document), Comparable(fresh.document));
+    const std::vector<std::string> lines = Lines(run.result.err);
+    const std::string warning = "qor-inspect: the result cache " + cacheFile.string() + " is not used: ";
+    ASSERT_EQ(lines.size(), 2u) << run.result.err;  // the warning, then the crash
+    EXPECT_EQ(lines[0].rfind(warning, 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(damage.why), std::string::npos) << lines[0];
+    // Replaced by a sound one.
+    EXPECT_EQ(CachedMarks(InspectAll(kInstallation, {}, cached).document),
+              std::vector<bool>(kInstalledModules.size(), true));
+  }
+}
+
+TEST(InspectInstallationTest, RunsAtOnceKeepWhatEachFound) {
+  const fs::path folder = Scratch("at-once");
+  const EnvironmentChanges cached = {{"QOR_INSPECT_CACHE", (folder / "cache.json").string()}};
+  std::vector<std::thread> runs;
+  for (const std::string& name : kInstalledModules)
+    runs.emplace_back([&, name] {
+      Inspect({"--json", "--module-path", kInstallation, name}, cached);
+    });
+  for (std::thread& run : runs) run.join();
+  EXPECT_EQ(CachedMarks(InspectAll(kInstallation, {}, cached).document),
+            std::vector<bool>(kInstalledModules.size(), true));
+}
+
+TEST(InspectInstallationTest, CheckFindsTheFaultsThatShowAcrossModules) {
+  const std::string identifier = "5A3B1F01-4444-4555-8666-777788889900";
+  struct Case {
+    const char* what;
+    std::vector<std::string> modules;
+    int exitCode;
+    std::string line;  // on standard error; empty for none
+  };
+  const Case cases[] = {
+      {"one module", {"RegistersAlpha"}, 0, ""},
+      {"one identifier for two interfaces",
+       {"RegistersAlpha", "ClaimsAlphasIdentifier"},
+       16,
+       "qor-inspect: identifier " + identifier +
+           " is registered for more than one interface: QORIAlpha in RegistersAlpha, "
+           "QORIOmega in ClaimsAlphasIdentifier"},
+      {"one interface under two identifiers",
+       {"RegistersAlpha", "RenamesAlpha"},
+       17,
+       "qor-inspect: interface QORIAlpha is registered under more than one identifier: " +
+           identifier + " in RegistersAlpha, 5A3B1F02-4444-4555-8666-777788889900 in RenamesAlpha"},
+      {"one interface by two modules",
+       {"RegistersAlpha", "CopiesAlpha"},
+       18,
+       "qor-inspect: interface QORIAlpha " + identifier +
+           " is registered by more than one module: RegistersAlpha, CopiesAlpha"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> arguments = {"--check", "--module-path", kColliding};
+    arguments.insert(arguments.end(), c.modules.begin(), c.modules.end());
+    const ChildResult checked = Inspect(arguments);
+    EXPECT_EQ(checked.exitCode, c.exitCode);
+    EXPECT_EQ(Lines(checked.err), c.line.empty() ? std::vector<std::string>()
+                                                 : std::vector<std::string>{c.line});
+    // Without --check, a report like any other.
+    arguments.erase(arguments.begin());
+    const ChildResult reported = Inspect(arguments);
+    EXPECT_EQ(reported.exitCode, 0);
+    EXPECT_EQ(reported.err, "");
+  }
+}
+
+TEST(InspectInstallationTest, FindNamesWhoRegistersAnInterfaceByNameOrIdentifier) {
+  const auto found = [&](const std::string& query) {
+    const ChildResult result = Inspect({"--json", "--module-path", kColliding, "--find", query});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const JsonValue document = ParseJson(result.out);
+    EXPECT_EQ(document.at("document"), "find");
+    std::vector<std::string> modules;
+    for (const JsonValue& registration : document.at("registrations"))
+      modules.push_back(registration.at("module").get<std::string>() + " " +
+                        registration.at("interface").get<std::string>());
+    return modules;
+  };
+  EXPECT_EQ(found("QORIAlpha"), (std::vector<std::string>{"CopiesAlpha QORIAlpha",
+                                                          "RegistersAlpha QORIAlpha",
+                                                          "RenamesAlpha QORIAlpha"}));
+  EXPECT_EQ(found("{5a3b1f01-4444-4555-8666-777788889900}"),
+            (std::vector<std::string>{"ClaimsAlphasIdentifier QORIOmega", "CopiesAlpha QORIAlpha",
+                                      "RegistersAlpha QORIAlpha"}));
+  const ChildResult text = Inspect({"--module-path", kColliding, "--find", "QORIOmega"});
+  EXPECT_EQ(Lines(text.out),
+            std::vector<std::string>{"    QORIOmega  5A3B1F01-4444-4555-8666-777788889900  "
+                                     "ClaimsAlphasIdentifier  " +
+                                     LibraryFile(kColliding, "ClaimsAlphasIdentifier")});
+  const ChildResult none = Inspect({"--module-path", kColliding, "--find", "QORINobody"});
+  EXPECT_EQ(none.exitCode, 3);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(Lines(none.err), std::vector<std::string>{"qor-inspect: no module registers 'QORINobody'"});
+}
+
+TEST(InspectInstallationTest, NoProgressLineWhenStandardErrorIsNoTerminal) {
+  const InstallationRun run = InspectAll(kInstallation, {"-j", "2"}, {});
+  EXPECT_EQ(run.result.err.find('\r'), std::string::npos);
+  EXPECT_EQ(run.result.err.find("modules inspected"), std::string::npos);
+  EXPECT_EQ(Lines(run.result.err).size(), 1u) << run.result.err;
+}
+
+TEST(InspectInstallationTest, OptionsOfAWholeInstallationAreChecked) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"-j", "0", "--all"}, "-j needs a whole number from 1 to 1024"},
+      {{"-jx", "--all"}, "-j needs a whole number from 0 to 1024, not 'x'"},
+      {{"--jobs=1025", "--all"}, "-j needs a whole number from 0 to 1024, not '1025'"},
+      {{"--all", "Brenmod"}, "--all inspects every module on the search path; name none"},
+      {{"--demo", "--all"}, "--demo runs the services of one module"},
+      {{"--find="}, "option --find needs an interface name or identifier"},
+      {{"--cache", ""}, "option --cache needs a file"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    SCOPED_TRACE(arguments[0]);
+    const ChildResult result = Inspect(arguments);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#ifndef ResultCache_h
+#define ResultCache_h
+
+// The results of earlier inspections, kept in a file between runs, so that
+// a module whose file has not changed, under the same key, is not loaded
+// again: neither a module that was inspected nor one that crashed, hung or
+// ended its inspection. docs/qor-inspect-cache.md describes the file and
+// the key.
+
+#include "CacheStorage.h"
+#include "ModuleInspection.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ProcessLimits;
+
+// What else than a module's file decides what an inspection of it finds:
+// the tool's version, the platform library's file and identity, the
+// variables of kKeyVariables as this process has them, and the limits.
+// One text, compared whole.
+std::string CacheKey(const std::string& toolVersion, std::chrono::milliseconds timeLimit,
+                     const ProcessLimits& limits);
+
+// The environment variables that the platform, the module and the dynamic
+// loader read when a module is loaded and registered.
+extern const std::vector<std::string> kKeyVariables;
+
+// The cache file: QOR_INSPECT_CACHE when set (empty turns the cache off),
+// else results.json in qor-inspect's folder of the user's caches; nothing
+// when the cache is off or there is no such folder.
+std::optional<std::string> DefaultCacheFile();
+
+// Whether a failure is the module's own, and so found again as long as its
+// file and the key stay: not the tool's trouble, not a file missing or
+// swapped.
+bool IsCacheableFailure(ExitCode code);
+
+class ResultCache {
+public:
+  // What is known of one file, under the key.
+  struct Entry {
+    FileIdentity identity;
+    std::optional<ModuleReport> report;  // none: the file is no module (its name only is one's)
+  };
+
+  // Reads the cache `file` for `key`; a missing file is an empty cache. A
+  // file that is damaged, foreign or not of this version is outside input
+  // that fails its checks: it is not used, `warn` is told why in one line,
+  // and it is replaced when this run saves.
+  ResultCache(std::string file, std::string key, std::function<void(const std::string&)> warn);
+
+  // What the cache holds of `path`, when it is of this identity.
+  const Entry* Find(const std::string& path, const FileIdentity& identity) const;
+
+  // Keeps what this run found of `path`, for Save.
+  void Store(const std::string& path, const Entry& entry);
+
+  // When this run stored anything: writes the cache anew, in one step,
+  // under a lock, from what the file holds then (another run may have
+  // saved meanwhile), this run's entries put in and the entries of files
+  // that are gone left out. Raises SystemError when it cannot.
+  void Save();
+
+private:
+  using Entries = std::map<std::string, Entry>;     // by file
+  using Contents = std::map<std::string, Entries>;  // by key
+  // What the file holds; empty, `warn` told, when it cannot be used.
+  Contents Read() const;
+
+  std::string file_;
+  std::string key_;
+  std::function<void(const std::string&)> warn_;
+  mutable bool warned_ = false;  // once a run
+  Entries known_;
+  Entries stored_;
+};
+
+#endif

@@ -1,0 +1,43 @@
+#ifndef RegistrationIndex_h
+#define RegistrationIndex_h
+
+// The registrations of many modules taken together: who registers an
+// interface, and the faults that only show across modules.
+
+#include "ExitCode.h"
+#include "ModuleInspection.h"
+
+#include <string>
+#include <vector>
+
+// One interface that one module registers.
+struct Registration {
+  std::string module;
+  std::string file;
+  std::string interfaceName;  // empty when the entry bound no metaclass with a name
+  std::string identifier;
+};
+
+// The registrations of the inspected `modules` whose interface name is
+// `query`, or whose identifier is (in any case, braces allowed), in module
+// order and then table order, each module's interface once.
+std::vector<Registration> FindRegistrations(const std::vector<ModuleReport>& modules,
+                                            const std::string& query);
+
+// A fault of the modules as a whole, and its line.
+struct RegistrationConflict {
+  ExitCode code;
+  std::string text;
+};
+
+// The faults that --check finds across the inspected `modules` (within one
+// module, the soundness rules find them), in the order of the rules and
+// then of the identifiers or names:
+// - IdentifierConflict: one identifier registered for two interface names;
+// - NameConflict: one interface name registered under two identifiers;
+// - RegisteredTwice: one interface (a name and its identifier) registered
+//   by two modules: a module registers its own interfaces, and the one that
+//   registers another's is at fault.
+std::vector<RegistrationConflict> RegistrationConflicts(const std::vector<ModuleReport>& modules);
+
+#endif

@@ -1,0 +1,60 @@
+#ifndef CacheStorage_h
+#define CacheStorage_h
+
+// What the result cache asks of the file system: system/posix/ and
+// system/windows/CacheStorage.cpp hold the two implementations; the build
+// picks the system's.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What tells one version of a file from another without reading it: a
+// file rewritten or replaced has another size, time or file number.
+struct FileIdentity {
+  std::uint64_t device = 0;  // on Windows, the volume's serial number
+  std::uint64_t inode = 0;   // on Windows, the file index
+  std::uint64_t size = 0;
+  std::int64_t modifiedNanoseconds = 0;  // since the system's epoch
+  bool operator==(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modifiedNanoseconds == other.modifiedNanoseconds;
+  }
+  bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
+// The identity of the file that `path` names, links followed; nothing when
+// there is no such file or it cannot be asked.
+std::optional<FileIdentity> IdentityOfFile(const std::string& path);
+
+// The folder for the user's caches: $XDG_CACHE_HOME when it holds an
+// absolute path, else ~/.cache (on Windows %LOCALAPPDATA%); empty when
+// there is none.
+std::string UserCacheDirectory();
+
+// The content of the regular file `path`, when it is at most `limit`
+// bytes; nothing when there is no such file. Raises SystemError (Refused)
+// when it cannot be read, is no regular file or is longer.
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit);
+
+// Puts `content` in place of the file `path` in one step: written to a
+// new file beside it, then renamed over it, so that a reader finds the old
+// content or the new, whole, and never a part. Makes the missing folders,
+// for the user alone. Raises SystemError (Refused) when it cannot.
+void PutFileInPlace(const std::string& path, const std::string& content);
+
+// An exclusive lock on the file `path`, made when missing, held between
+// processes while the object lives. Raises SystemError (Refused) when the
+// lock cannot be had.
+class FileLock {
+public:
+  explicit FileLock(const std::string& path);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+private:
+  std::intptr_t native_;
+};
+
+#endif

@@ -1,0 +1,44 @@
+#ifndef Workers_h
+#define Workers_h
+
+// Work spread over copies of this process, so that several modules are
+// inspected at once and each inspection keeps a process of its own around
+// it: system/posix/Workers.cpp and system/windows/Workers.cpp hold the two
+// implementations; the build picks the system's.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+// What RunInWorkers does, and tells.
+struct WorkPlan {
+  std::size_t count = 0;  // works, numbered from 0
+  unsigned jobs = 1;      // at most this many at once
+  // Does one work, in a worker, and gives its result as text.
+  std::function<std::string(std::size_t)> work;
+  // In this process: a work handed to a worker, and its result; nothing
+  // when its worker ended without giving one.
+  std::function<void(std::size_t)> started;
+  std::function<void(std::size_t, std::optional<std::string>)> done;
+  // In this process, now and then while works run (for a progress line).
+  std::function<void()> waiting;
+};
+
+// How often `waiting` is called while works run, at least.
+inline constexpr int kWaitingMilliseconds = 100;
+
+// Runs every work of `plan`, each result handed to `done` as it comes,
+// and returns once all are done. On POSIX, with more than one work, the
+// works run in up to `jobs` workers, each a fork of this process made
+// before the first work, which do one work after another as this process
+// hands them out; a worker that stops (killed) fails its work alone, and
+// the others go on. With one work, and on Windows, this process does them
+// one after another itself. Raises SystemError (Refused) when no worker
+// can be started.
+void RunInWorkers(const WorkPlan& plan);
+
+// The cores that this process may run on: its CPU affinity, at least 1.
+unsigned UsableCores();
+
+#endif
