@@ -209,7 +209,8 @@ TEST(InspectInstallationTest, ACacheFileThatIsNotSoundIsIgnoredWithOneLineAndRep
     EXPECT_EQ(CachedMarks(run.document), std::vector<bool>(kInstalledModules.size(), false));
     EXPECT_EQ(Comparable(run.document), Comparable(fresh.document));
     const std::vector<std::string> lines = Lines(run.result.err);
-    const std::string warning = "qor-inspect: the result cache " + cacheFile.string() + " is not used: ";
+    const std::string warning =
+        "qor-inspect: the result cache " + cacheFile.string() + " is not used: ";
     ASSERT_EQ(lines.size(), 2u) << run.result.err;  // the warning, then the crash
     EXPECT_EQ(lines[0].rfind(warning, 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(damage.why), std::string::npos) << lines[0];
@@ -265,8 +266,8 @@ TEST(InspectInstallationTest, CheckFindsTheFaultsThatShowAcrossModules) {
     arguments.insert(arguments.end(), c.modules.begin(), c.modules.end());
     const ChildResult checked = Inspect(arguments);
     EXPECT_EQ(checked.exitCode, c.exitCode);
-    EXPECT_EQ(Lines(checked.err), c.line.empty() ? std::vector<std::string>()
-                                                 : std::vector<std::string>{c.line});
+    EXPECT_EQ(Lines(checked.err),
+              c.line.empty() ? std::vector<std::string>() : std::vector<std::string>{c.line});
     // Without --check, a report like any other.
     arguments.erase(arguments.begin());
     const ChildResult reported = Inspect(arguments);
@@ -287,9 +288,9 @@ TEST(InspectInstallationTest, FindNamesWhoRegistersAnInterfaceByNameOrIdentifier
                         registration.at("interface").get<std::string>());
     return modules;
   };
-  EXPECT_EQ(found("QORIAlpha"), (std::vector<std::string>{"CopiesAlpha QORIAlpha",
-                                                          "RegistersAlpha QORIAlpha",
-                                                          "RenamesAlpha QORIAlpha"}));
+  EXPECT_EQ(found("QORIAlpha"),
+            (std::vector<std::string>{"CopiesAlpha QORIAlpha", "RegistersAlpha QORIAlpha",
+                                      "RenamesAlpha QORIAlpha"}));
   EXPECT_EQ(found("{5a3b1f01-4444-4555-8666-777788889900}"),
             (std::vector<std::string>{"ClaimsAlphasIdentifier QORIOmega", "CopiesAlpha QORIAlpha",
                                       "RegistersAlpha QORIAlpha"}));
@@ -297,11 +298,12 @@ TEST(InspectInstallationTest, FindNamesWhoRegistersAnInterfaceByNameOrIdentifier
   EXPECT_EQ(Lines(text.out),
             std::vector<std::string>{"    QORIOmega  5A3B1F01-4444-4555-8666-777788889900  "
                                      "ClaimsAlphasIdentifier  " +
-                                     LibraryFile(kColliding, "ClaimsAlphasIdentifier")});
+                                     TextPath(LibraryFile(kColliding, "ClaimsAlphasIdentifier"))});
   const ChildResult none = Inspect({"--module-path", kColliding, "--find", "QORINobody"});
   EXPECT_EQ(none.exitCode, 3);
   EXPECT_EQ(none.out, "");
-  EXPECT_EQ(Lines(none.err), std::vector<std::string>{"qor-inspect: no module registers 'QORINobody'"});
+  EXPECT_EQ(Lines(none.err),
+            std::vector<std::string>{"qor-inspect: no module registers 'QORINobody'"});
 }
 
 TEST(InspectInstallationTest, NoProgressLineWhenStandardErrorIsNoTerminal) {
