@@ -178,6 +178,7 @@ std::vector<ModuleReport> ReportsOf(std::vector<ModuleReport> targets,
   }
 
   std::vector<std::string> names;
+  names.reserve(pending.size());
   for (const std::size_t at : pending) names.push_back(targets[at].name);
   Progress progress(!options.quiet && pending.size() > 1 && StandardErrorIsTerminal(), names);
   WorkPlan plan;

@@ -70,6 +70,7 @@ std::vector<ModuleOnPath> ModuleFilesOnPath(const std::vector<std::string>& dire
     }
   }
   std::vector<ModuleOnPath> files;
+  files.reserve(names.size());
   for (const std::string& name : names)
     files.push_back(
         {name, fs::absolute(FindModule(name, directories)).lexically_normal().string()});

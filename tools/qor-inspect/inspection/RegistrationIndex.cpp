@@ -50,9 +50,14 @@ void AddConflicts(const std::vector<Registration>& all, const Key& key, const Ot
       modules.insert(registration->module);
     }
     if (others.size() < 2 || modules.size() < 2) continue;
-    std::string text = value + " is registered " + what + ":";
-    for (std::size_t at = 0; at < registrations.size(); ++at)
-      text += (at ? ", " : " ") + shown(*registrations[at]);
+    std::string text = value;
+    text += " is registered ";
+    text += what;
+    text += ":";
+    for (std::size_t at = 0; at < registrations.size(); ++at) {
+      text += at ? ", " : " ";
+      text += shown(*registrations[at]);
+    }
     conflicts.push_back({code, text});
   }
 }

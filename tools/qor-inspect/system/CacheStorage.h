@@ -54,7 +54,7 @@ public:
   FileLock& operator=(const FileLock&) = delete;
 
 private:
-  std::intptr_t native_;
+  std::intptr_t native_ = -1;
 };
 
 #endif

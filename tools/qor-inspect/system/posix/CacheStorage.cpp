@@ -110,7 +110,7 @@ void PutFileInPlace(const std::string& path, const std::string& content) {
   }
 }
 
-FileLock::FileLock(const std::string& path) : native_(-1) {
+FileLock::FileLock(const std::string& path) {
   MakeFolders(fs::path(path).parent_path());
   Descriptor lock(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   if (lock.Get() < 0) Fail("cannot open the lock " + path);

@@ -95,6 +95,7 @@ ToolMain toolMain = nullptr;
   // Whatever this process inherited or opened stays with the parent.
   close_range(kModuleFileDescriptor + 1, ~0U, 0);
   std::vector<const char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
   int status = 127;

@@ -102,7 +102,7 @@ void PutFileInPlace(const std::string& path, const std::string& content) {
   }
 }
 
-FileLock::FileLock(const std::string& path) : native_(-1) {
+FileLock::FileLock(const std::string& path) {
   MakeFolders(fs::path(path).parent_path());
   const HANDLE lock = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
