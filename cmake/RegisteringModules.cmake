@@ -1,13 +1,17 @@
 # Modules that register one interface each, from one common part compiled
 # once (tests/inspect/fixtures/RegisteringModule.cpp) and a few lines of
-# their own made here: the tests' colliding modules and the benchmark's
-# synthetic installation.
+# their own made here: the tests' installation and colliding modules, and
+# the benchmark's synthetic installation.
 
 set(BRENFRAME_REGISTERING_DIR ${CMAKE_CURRENT_LIST_DIR}/../tests/inspect/fixtures)
 
-# brenframe_registering_common(TARGET): the common part, as an object library.
+# brenframe_registering_common(TARGET [INTERFACES]): the common part, as an
+# object library, registering INTERFACES interfaces (1 unless given).
 function(brenframe_registering_common target)
   add_library(${target} OBJECT ${BRENFRAME_REGISTERING_DIR}/RegisteringModule.cpp)
+  if(ARGC GREATER 1)
+    target_compile_definitions(${target} PRIVATE REGISTERING_INTERFACES=${ARGV1})
+  endif()
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_link_libraries(${target} PRIVATE QORPlatform)
   brenframe_warnings(${target})
