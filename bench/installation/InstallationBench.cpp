@@ -154,8 +154,8 @@ int main(int argc, char** argv) {
   if (files.empty()) Stop("no module in " + installation);
   const unsigned cores = UsableCores();
   const std::vector<unsigned> jobs = JobCounts(jobList, cores);
-  const fs::path scratch = fs::temp_directory_path() / ("brenframe-installation-" +
-                                                        std::to_string(getpid()));
+  const fs::path scratch =
+      fs::temp_directory_path() / ("brenframe-installation-" + std::to_string(getpid()));
   fs::create_directories(scratch);
   const std::string cache = (scratch / "results.json").string();
 
@@ -166,8 +166,8 @@ int main(int argc, char** argv) {
   std::string speedups;
   for (const unsigned n : jobs) {
     const std::string count = std::to_string(n);
-    const std::vector<std::string> inspect = {tool,     "--all", "-j", count, "--no-cache",
-                                              "--quiet", "--module-path", installation};
+    const std::vector<std::string> inspect = {
+        tool, "--all", "-j", count, "--no-cache", "--quiet", "--module-path", installation};
     std::vector<std::string> load = {floor, count};
     load.insert(load.end(), files.begin(), files.end());
     std::vector<double> toolTimes, floorTimes;
@@ -184,8 +184,8 @@ int main(int argc, char** argv) {
     }
     const Figure measured = Summary(toolTimes), base = Summary(floorTimes);
     const double ratio = measured.median / base.median;
-    table += "| cold, `-j " + count + "` | " + Milliseconds(measured) + " | " +
-             Milliseconds(base) + " | " + Ratio(ratio) + " | " + Ratio(kColdGoal) + " | " +
+    table += "| cold, `-j " + count + "` | " + Milliseconds(measured) + " | " + Milliseconds(base) +
+             " | " + Ratio(ratio) + " | " + Ratio(kColdGoal) + " | " +
              (ratio <= kColdGoal ? "met" : "missed") + " |\n";
     if (n == 1) coldAtOne = measured.median;
     if (coldAtOne > 0)
@@ -194,8 +194,8 @@ int main(int argc, char** argv) {
   }
 
   // Warm: every result in the cache, written by one run first.
-  const std::vector<std::string> warm = {tool, "--all", "--quiet", "--cache", cache,
-                                         "--module-path", installation};
+  const std::vector<std::string> warm = {tool,  "--all",         "--quiet",   "--cache",
+                                         cache, "--module-path", installation};
   TimedRun(warm);
   std::vector<double> warmTimes, startTimes;
   for (int round = 0; round < repetitions; ++round) {
@@ -205,14 +205,14 @@ int main(int argc, char** argv) {
   }
   const Figure measured = Summary(warmTimes), base = Summary(startTimes);
   const double ratio = measured.median / base.median;
-  table += "| warm, every result cached | " + Milliseconds(measured) + " | " +
-           Milliseconds(base) + " | " + Ratio(ratio) + " | " + Ratio(kWarmGoal) + " | " +
+  table += "| warm, every result cached | " + Milliseconds(measured) + " | " + Milliseconds(base) +
+           " | " + Ratio(ratio) + " | " + Ratio(kWarmGoal) + " | " +
            (ratio <= kWarmGoal ? "met" : "missed") + " |\n";
   fs::remove_all(scratch);
 
   std::string report = table + "\n" + std::to_string(files.size()) +
-                       " synthetic modules of twelve interfaces each, " +
-                       std::to_string(cores) + " usable cores, " + std::to_string(repetitions) +
+                       " synthetic modules of twelve interfaces each, " + std::to_string(cores) +
+                       " usable cores, " + std::to_string(repetitions) +
                        " repetitions; each time the median, with the lowest and highest in "
                        "brackets. The cold run's speed-up over `-j 1`: " +
                        (speedups.empty() ? std::string("-") : speedups) + ".\n";

@@ -231,8 +231,9 @@ void ResultCache::Save() {
   for (const auto& [key, entries] : contents)
     if (key != key_ && groups.size() <= kMostKeys)
       groups.push_back({{"key", key}, {"entries", EntriesJson(entries)}});
-  // Without indentation: the file is for the tool, and a warm run's cost is
-  // mostly reading it.
-  const Json document = {{"document", kDocument}, {"format", kFormat}, {"keys", groups}};
-  PutFileInPlace(file_, document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
+  // Compact: the file is for the tool, and a warm run's cost is mostly
+  // reading it.
+  PutFileInPlace(
+      file_,
+      CompactJsonText({{"document", kDocument}, {"format", kFormat}, {"keys", groups}}) + "\n");
 }

@@ -92,12 +92,23 @@ std::vector<ModuleReport> Targets(const InspectOptions& options) {
   return targets;
 }
 
-ModuleReport InspectTarget(const ModuleReport& target, const InspectOptions& options) {
+// The module of `target` inspected in a child; with --all, nothing for a
+// file that is named as a module's but is none, or cannot be read, as
+// ModulesOnPath would not list it.
+std::optional<ModuleReport> InspectTarget(const ModuleReport& target,
+                                          const InspectOptions& options) {
   if (target.failure) return target;
   ModuleReport report;
   try {
-    const CheckedModuleFile checked = CheckModuleFile(target.file);
-    report = InspectInChild(checked, options.limits);
+    std::optional<CheckedModuleFile> checked;
+    try {
+      checked.emplace(CheckModuleFile(target.file));
+    } catch (const InspectFailure&) {
+      if (options.all) return std::nullopt;
+      throw;
+    }
+    if (options.all && !ExportsMarker(checked->image, target.name)) return std::nullopt;
+    report = InspectInChild(*checked, options.limits);
   } catch (const InspectFailure& failure) {
     report.failure = ModuleFailure{failure.Code(), failure.what()};
   }
@@ -169,11 +180,6 @@ std::vector<ModuleReport> ReportsOf(std::vector<ModuleReport> targets,
       target.cached = true;
       continue;
     }
-    if (options.all && !IsModuleFile({target.name, target.file})) {
-      dropped[at] = true;
-      if (cache && identities[at]) cache->Store(target.file, {*identities[at], std::nullopt});
-      continue;
-    }
     pending.push_back(at);
   }
 
@@ -181,30 +187,54 @@ std::vector<ModuleReport> ReportsOf(std::vector<ModuleReport> targets,
   names.reserve(pending.size());
   for (const std::size_t at : pending) names.push_back(targets[at].name);
   Progress progress(!options.quiet && pending.size() > 1 && StandardErrorIsTerminal(), names);
+  // What came of an inspection, kept and cached; nothing for a file that
+  // is no module.
+  const auto finish = [&](std::size_t index, std::optional<ModuleReport> report) {
+    progress.Done(index);
+    const std::size_t at = pending[index];
+    ModuleReport& target = targets[at];
+    const std::optional<FileIdentity>& identity = identities[at];
+    if (!report) {
+      dropped[at] = true;
+      if (cache && identity) cache->Store(target.file, {*identity, std::nullopt});
+    } else {
+      target = std::move(*report);
+      if (cache && identity && (!target.failure || IsCacheableFailure(target.failure->code)))
+        cache->Store(target.file, {*identity, target});
+    }
+    progress.Show();
+  };
   WorkPlan plan;
   plan.count = pending.size();
   plan.jobs = options.jobs ? options.jobs : UsableCores();
   plan.work = [&](std::size_t index) {
-    return JsonText(Json(InspectTarget(targets[pending[index]], options)));
+    const std::optional<ModuleReport> report = InspectTarget(targets[pending[index]], options);
+    return CompactJsonText(report ? Json(*report) : Json(nullptr));
   };
   plan.started = [&](std::size_t index) { progress.Started(index); };
   plan.waiting = [&] { progress.Show(); };
   plan.done = [&](std::size_t index, std::optional<std::string> result) {
-    progress.Done(index);
-    ModuleReport& target = targets[pending[index]];
-    const Json sent = result ? Json::parse(*result, nullptr, false) : Json();
+    const Json sent =
+        result ? Json::parse(*result, nullptr, false) : Json(Json::value_t::discarded);
+    if (sent.is_null()) return finish(index, std::nullopt);
+    ModuleReport report;
     if (sent.is_object()) {
-      target = sent.get<ModuleReport>();
+      report = sent.get<ModuleReport>();
     } else {
-      target.failure = ModuleFailure{ExitCode::Failed,
-                                     target.file + ": the worker that inspected it ended first"};
+      report = targets[pending[index]];
+      report.failure = ModuleFailure{ExitCode::Failed,
+                                     report.file + ": the worker that inspected it ended first"};
     }
-    const std::optional<FileIdentity>& identity = identities[pending[index]];
-    if (cache && identity && (!target.failure || IsCacheableFailure(target.failure->code)))
-      cache->Store(target.file, {*identity, target});
-    progress.Show();
+    finish(index, std::move(report));
   };
-  RunInWorkers(plan);
+  if (RunsInThisProcess(plan)) {
+    for (std::size_t index = 0; index < plan.count; ++index) {
+      progress.Started(index);
+      finish(index, InspectTarget(targets[pending[index]], options));
+    }
+  } else {
+    RunInWorkers(plan);
+  }
   progress.Clear();
   if (cache) {
     try {

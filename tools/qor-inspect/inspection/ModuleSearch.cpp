@@ -77,10 +77,13 @@ std::vector<ModuleOnPath> ModuleFilesOnPath(const std::vector<std::string>& dire
   return files;
 }
 
+bool ExportsMarker(const std::string& image, const std::string& name) {
+  return SystemImageReader().ExportsFunction(image, kMarkerPrefix + name);
+}
+
 bool IsModuleFile(const ModuleOnPath& module) {
   try {
-    return SystemImageReader().ExportsFunction(ReadModuleFile(module.file),
-                                               kMarkerPrefix + module.name);
+    return ExportsMarker(ReadModuleFile(module.file), module.name);
   } catch (const SystemError&) {
     // Unreadable: not listed, as it could not be inspected either.
     return false;

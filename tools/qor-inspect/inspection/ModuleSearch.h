@@ -35,8 +35,10 @@ struct ModuleOnPath {
 std::vector<ModuleOnPath> ModuleFilesOnPath(const std::vector<std::string>& directories);
 
 // Whether the file of `module` exports its marker function, as the file
-// says; false when it cannot be read.
+// says; false when it cannot be read. ExportsMarker asks the same of a
+// file's content, `image`.
 bool IsModuleFile(const ModuleOnPath& module);
+bool ExportsMarker(const std::string& image, const std::string& name);
 
 // The modules that the search path holds, by name, each where FindModule
 // finds it: the libraries named as FindModule looks for them that export

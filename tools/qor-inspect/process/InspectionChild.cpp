@@ -155,7 +155,7 @@ int RunChild(const std::string& channel, const std::string& file, const Work& wo
   }
   // The module's own buffered output goes where it would have gone.
   std::fflush(nullptr);
-  return WriteToChannel(channel, JsonText(result)) ? 0 : static_cast<int>(ExitCode::Failed);
+  return WriteToChannel(channel, CompactJsonText(result)) ? 0 : static_cast<int>(ExitCode::Failed);
 }
 
 }  // namespace

@@ -272,6 +272,10 @@ int JsonNestingDepth(const std::string& text) {
   return deepest;
 }
 
+std::string CompactJsonText(const Json& document) {
+  return document.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 std::string JsonText(const Json& document) {
   return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

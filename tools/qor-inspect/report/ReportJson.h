@@ -27,6 +27,11 @@ void from_json(const Json& json, DemoReport& report);
 // written as U+FFFD, so that the document stays valid.
 std::string JsonText(const Json& document);
 
+// The document on one line, for another process of this tool to read: a
+// child's report, a worker's, the result cache. Shorter, and so quicker to
+// read, than JsonText.
+std::string CompactJsonText(const Json& document);
+
 // How deep the arrays and objects of the JSON text `text` nest, strings
 // left out: a reader of outside input refuses a text that nests past what
 // it can be, before parsing, which would cost memory for every level.

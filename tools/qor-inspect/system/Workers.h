@@ -38,6 +38,10 @@ inline constexpr int kWaitingMilliseconds = 100;
 // can be started.
 void RunInWorkers(const WorkPlan& plan);
 
+// Whether RunInWorkers would do the works of `plan` in this process
+// itself: its caller may then do them without their results as text.
+bool RunsInThisProcess(const WorkPlan& plan);
+
 // The cores that this process may run on: its CPU affinity, at least 1.
 unsigned UsableCores();
 

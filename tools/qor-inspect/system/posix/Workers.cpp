@@ -204,8 +204,10 @@ bool TakeResult(const WorkPlan& plan, Worker& worker) {
 
 }  // namespace
 
+bool RunsInThisProcess(const WorkPlan& plan) { return plan.count <= 1 || plan.jobs <= 1; }
+
 void RunInWorkers(const WorkPlan& plan) {
-  if (plan.count <= 1 || plan.jobs <= 1) {
+  if (RunsInThisProcess(plan)) {
     for (std::size_t index = 0; index < plan.count; ++index) {
       if (plan.started) plan.started(index);
       plan.done(index, plan.work(index));

@@ -4,6 +4,8 @@
 
 #include <bitset>
 
+bool RunsInThisProcess(const WorkPlan&) { return true; }
+
 // Without fork, this process does each work itself; the children it
 // starts are contained by their job objects all the same.
 void RunInWorkers(const WorkPlan& plan) {
