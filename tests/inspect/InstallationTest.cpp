@@ -257,6 +257,12 @@ TEST(InspectInstallationTest, CheckFindsTheFaultsThatShowAcrossModules) {
        17,
        "qor-inspect: interface QORIAlpha is registered under more than one identifier: " +
            identifier + " in RegistersAlpha, 5A3B1F02-4444-4555-8666-777788889900 in RenamesAlpha"},
+      {"one interface under two identifiers in one module",
+       {"TwiceNamed"},
+       17,
+       "qor-inspect: interface QORITwiceNamed is registered under more than one identifier: "
+       "5A3B1F10-4444-4555-8666-777788889900 in TwiceNamed, "
+       "5A3B1F11-4444-4555-8666-777788889900 in TwiceNamed"},
       {"one interface by two modules",
        {"RegistersAlpha", "CopiesAlpha"},
        18,

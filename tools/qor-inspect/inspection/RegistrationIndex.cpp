@@ -32,24 +32,23 @@ std::string IdentifierForm(std::string text) {
 }
 
 // The registrations of each value of `key` that has more than one `other`
-// across more than one module,
+// across `minimumModules` modules or more,
 // each fault a line: the value, `what` it is registered as, and each
 // registration as `shown`.
 template <class Key, class Other, class Shown>
 void AddConflicts(const std::vector<Registration>& all, const Key& key, const Other& other,
-                  const Shown& shown, ExitCode code, const std::string& what,
-                  std::vector<RegistrationConflict>& conflicts) {
+                  const Shown& shown, std::size_t minimumModules, ExitCode code,
+                  const std::string& what, std::vector<RegistrationConflict>& conflicts) {
   std::map<std::string, std::vector<const Registration*>> byKey;
   for (const Registration& registration : all)
     if (!registration.interfaceName.empty()) byKey[key(registration)].push_back(&registration);
   for (const auto& [value, registrations] : byKey) {
-    // Within one module, the soundness rules find it.
     std::set<std::string> others, modules;
     for (const Registration* registration : registrations) {
       others.insert(other(*registration));
       modules.insert(registration->module);
     }
-    if (others.size() < 2 || modules.size() < 2) continue;
+    if (others.size() < 2 || modules.size() < minimumModules) continue;
     std::string text = value;
     text += " is registered ";
     text += what;
@@ -83,12 +82,14 @@ std::vector<RegistrationConflict> RegistrationConflicts(const std::vector<Module
   const auto nameIn = [](const Registration& r) { return r.interfaceName + " in " + r.module; };
   const auto identifierIn = [](const Registration& r) { return r.identifier + " in " + r.module; };
   std::vector<RegistrationConflict> conflicts;
-  AddConflicts(all, identifier, name, nameIn, ExitCode::IdentifierConflict,
+  // One identifier for two interfaces within one module is a soundness
+  // fault already: the dictionary keeps one binding of an identifier.
+  AddConflicts(all, identifier, name, nameIn, 2, ExitCode::IdentifierConflict,
                "for more than one interface", conflicts);
-  AddConflicts(all, name, identifier, identifierIn, ExitCode::NameConflict,
+  AddConflicts(all, name, identifier, identifierIn, 1, ExitCode::NameConflict,
                "under more than one identifier", conflicts);
-  AddConflicts(all, interface, module, module, ExitCode::RegisteredTwice, "by more than one module",
-               conflicts);
+  AddConflicts(all, interface, module, module, 2, ExitCode::RegisteredTwice,
+               "by more than one module", conflicts);
   for (RegistrationConflict& conflict : conflicts)
     conflict.text = (conflict.code == ExitCode::IdentifierConflict ? "identifier " : "interface ") +
                     conflict.text;

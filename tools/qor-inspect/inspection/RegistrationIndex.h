@@ -30,11 +30,13 @@ struct RegistrationConflict {
   std::string text;
 };
 
-// The faults that --check finds across the inspected `modules` (within one
-// module, the soundness rules find them), in the order of the rules and
-// then of the identifiers or names:
-// - IdentifierConflict: one identifier registered for two interface names;
-// - NameConflict: one interface name registered under two identifiers;
+// The faults that --check finds in the inspected `modules` taken together,
+// in the order of the rules and then of the identifiers or names:
+// - IdentifierConflict: one identifier registered for two interface names
+//   by two modules (within one, the dictionary keeps one binding of it, and
+//   the soundness rules find the other);
+// - NameConflict: one interface name registered under two identifiers, by
+//   one module or by two;
 // - RegisteredTwice: one interface (a name and its identifier) registered
 //   by two modules: a module registers its own interfaces, and the one that
 //   registers another's is at fault.

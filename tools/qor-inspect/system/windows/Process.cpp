@@ -116,10 +116,6 @@ LONG WINAPI EndAtOnce(EXCEPTION_POINTERS* exception) {
 
 }  // namespace
 
-// The job object holds every process that the child starts, which the
-// time limit ends; the limits of memory, file size and processes are the
-// Linux build's (ProcessLimits), and the file stays as checked through the
-// parent's handle, which lets nobody write, rename or delete it.
 std::uint64_t ResidentBytesOfThisProcess() {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
@@ -130,6 +126,10 @@ std::uint64_t ResidentBytesOfThisProcess() {
 // Each child is a new run of this program: its own main runs it.
 void SetToolMain(ToolMain) {}
 
+// The job object holds every process that the child starts, which the
+// time limit ends; the limits of memory, file size and processes are the
+// Linux build's (ProcessLimits), and the file stays as checked through the
+// parent's handle, which lets nobody write, rename or delete it.
 ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::string>& arguments,
                               std::chrono::milliseconds limit, const ProcessLimits&,
                               const ModuleFile*) {
