@@ -2,7 +2,8 @@
 // the child that loads each is contained, and its report is taken as the
 // outside input that it is. Each attack ends with its own exit code and one
 // line on standard error, and the module after it in the same run is still
-// reported. POSIX only: the attacks are POSIX's.
+// reported. POSIX only: these attacks are POSIX's (those on the report's
+// channel, which are every system's, are in ReportRefusalTest.cpp).
 
 #include "InspectRun.h"
 #include "InspectSystem.h"
@@ -39,30 +40,6 @@ fs::path Scratch() {
   const fs::path folder = fs::path(testing::TempDir()) / "inspect-containment";
   fs::create_directories(folder);
   return folder;
-}
-
-// The JSON run of the hostile module `name` then Brenmod, with `options`
-// in front: its exit code and stderr line, and the two modules' reports.
-struct HostileRun {
-  ChildResult result;
-  JsonValue hostile;
-};
-
-HostileRun InspectHostile(const std::string& name, std::vector<std::string> options = {},
-                          EnvironmentChanges changes = {}) {
-  std::vector<std::string> arguments{"--json", "--timeout", "20"};
-  arguments.insert(arguments.end(), options.begin(), options.end());
-  arguments.insert(arguments.end(), {"--file", Fixture(name), "Brenmod"});
-  HostileRun run{Inspect(arguments, changes), nullptr};
-  const JsonValue report = ParseJson(run.result.out);
-  EXPECT_EQ(report.at("modules").size(), 2u);
-  run.hostile = report.at("modules").at(0);
-  ExpectBrenmodModule(report.at("modules").at(1));
-  return run;
-}
-
-std::string Output(const JsonValue& module) {
-  return module.at("output").at("standardOutput").get<std::string>();
 }
 
 // Whether a process of that pid is still there, zombies apart.
@@ -146,58 +123,14 @@ TEST(InspectContainmentTest, TheModuleReachesNeitherTheTerminalNorTheCallersDesc
   ASSERT_EQ(terminal.exitCode, 0) << terminal.err;
   const JsonValue report = ParseJson(terminal.out);
   // No controlling terminal in the child's own session.
-  EXPECT_EQ(Output(report.at("modules").at(0)), "terminal: No such device or address\n");
+  EXPECT_EQ(StandardOutputOf(report.at("modules").at(0)), "terminal: No such device or address\n");
   // Nothing of the tool's but the streams, the channel and the module file;
   // no core dumps; the default file size limit.
-  EXPECT_EQ(Output(report.at("modules").at(1)),
+  EXPECT_EQ(StandardOutputOf(report.at("modules").at(1)),
             "descriptors: none\ncore: 0\nfile size: " + std::to_string(std::uint64_t{1024} << 20) +
                 "\nmodule file: open\n");
   EXPECT_EQ(reached, "");
   EXPECT_EQ(fs::file_size(secret), 0u);
-}
-
-TEST(InspectContainmentTest, AReportThatTheChildMadeUpIsRefused) {
-  struct Case {
-    const char* module;
-    int exitCode;
-    std::string message;  // a part of the line on standard error
-  };
-  const Case cases[] = {
-      {"HostileForged", 13,
-       "the inspection's report was refused: the file says otherwise: its marker is "
-       "ORVANTEC_VORTA_INTERNAL_HostileForged, not the reported ORVANTEC_VORTA_INTERNAL_Forged"},
-      {"HostileOversized", 13, "the inspection's report was refused: it is longer than 4 MiB"},
-      {"HostileMalformed", 13,
-       "the inspection's report was refused: it is not one report or one failure"},
-      {"HostileDeep", 13, "the inspection's report was refused: it nests deeper than 32 levels"},
-      {"HostileWide", 13, "the inspection's report was refused: [json.exception.type_error"},
-      {"HostileChosenCode", 13,
-       "the inspection's report was refused: it ends with the failure code 0, which an "
-       "inspection cannot give"},
-      {"HostileLongMessage", 5, std::string(1000, 'm') + "... (1048576 bytes in all)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.module);
-    const HostileRun run = InspectHostile(c.module);
-    EXPECT_EQ(run.result.exitCode, c.exitCode);
-    ASSERT_EQ(Lines(run.result.err).size(), 1u) << run.result.err.substr(0, 2000);
-    EXPECT_NE(run.result.err.find(c.message), std::string::npos) << run.result.err.substr(0, 2000);
-    EXPECT_EQ(run.hostile.at("failure").at("exitCode").get<int>(), c.exitCode);
-    EXPECT_LE(run.hostile.at("failure").at("message").get<std::string>().size(), 1200u);
-  }
-}
-
-TEST(InspectContainmentTest, TextShowsNoControlOrMalformedByteOfAModule) {
-  const ChildResult text = Inspect({"--file", Fixture("HostileEscapes")});
-  ASSERT_EQ(text.exitCode, 0) << text.err;
-  EXPECT_TRUE(IsSafeForATerminal(text.out)) << text.out;
-  // The bytes of no character come through the channel, which is JSON,
-  // as U+FFFD.
-  EXPECT_NE(text.out.find("QORIEsc\\x1b]0;forged\\x07\\xc2\\x9b31m\xef\xbf\xbd\xef\xbf\xbd"),
-            std::string::npos)
-      << text.out;
-  // A well-formed character that is no control passes as it is.
-  EXPECT_NE(text.out.find("Frame\\x1b[2J\xe2\x80\xa8ok"), std::string::npos) << text.out;
 }
 
 TEST(InspectContainmentTest, NoProcessThatTheModuleStartsOutlivesItsInspection) {
@@ -205,10 +138,10 @@ TEST(InspectContainmentTest, NoProcessThatTheModuleStartsOutlivesItsInspection) 
     SCOPED_TRACE(module);
     // Kept to the end, the sleeper's streams would hold the run for 20 s
     // and lose the report.
-    const HostileRun run = InspectHostile(module);
+    const ModuleThenBrenmod run = InspectThenBrenmod(Fixture(module));
     EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
-    EXPECT_TRUE(run.hostile.at("failure").is_null());
-    const std::string output = Output(run.hostile);
+    EXPECT_TRUE(run.first.at("failure").is_null());
+    const std::string output = StandardOutputOf(run.first);
     ASSERT_EQ(output.rfind("sleeper: ", 0), 0u) << output;
     const long sleeper = std::stol(output.substr(9));
     EXPECT_FALSE(Alive(sleeper)) << "pid " << sleeper;
@@ -256,7 +189,8 @@ TEST(InspectContainmentTest, ALibraryThatTheModuleFindsThroughOriginIsFound) {
 }
 
 TEST(InspectContainmentTest, AModuleThatPassesALimitIsStoppedAndSaysWhich) {
-  const HostileRun memory = InspectHostile("HostileAllocates", {"--memory-limit", "512"});
+  const ModuleThenBrenmod memory =
+      InspectThenBrenmod(Fixture("HostileAllocates"), {"--memory-limit", "512"});
   EXPECT_EQ(memory.result.exitCode, 15);
   EXPECT_NE(memory.result.err.find(Fixture("HostileAllocates") +
                                    ": the inspection ran past the memory limit of 512 MiB"),
@@ -265,8 +199,9 @@ TEST(InspectContainmentTest, AModuleThatPassesALimitIsStoppedAndSaysWhich) {
 
   const fs::path written = Scratch() / "written.bin";
   fs::remove(written);
-  const HostileRun file = InspectHostile("HostileWritesFile", {"--file-size-limit", "1"},
-                                         {{"HOSTILE_OUTPUT", written.string()}});
+  const ModuleThenBrenmod file =
+      InspectThenBrenmod(Fixture("HostileWritesFile"), {"--file-size-limit", "1"},
+                         {{"HOSTILE_OUTPUT", written.string()}});
   EXPECT_EQ(file.result.exitCode, 15);
   EXPECT_NE(file.result.err.find(Fixture("HostileWritesFile") +
                                  ": the inspection wrote a file past the size limit of 1 MiB"),

@@ -114,3 +114,20 @@ void ExpectBrenmodModule(const JsonValue& module) {
                   "QORBaseUnknown", 8, "interface", true);
   }
 }
+
+ModuleThenBrenmod InspectThenBrenmod(const std::string& file, std::vector<std::string> options,
+                                     EnvironmentChanges changes) {
+  std::vector<std::string> arguments{"--json", "--timeout", "20"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  arguments.insert(arguments.end(), {"--file", file, "Brenmod"});
+  ModuleThenBrenmod run{Inspect(arguments, changes), nullptr};
+  const JsonValue report = ParseJson(run.result.out);
+  EXPECT_EQ(report.at("modules").size(), 2u);
+  run.first = report.at("modules").at(0);
+  ExpectBrenmodModule(report.at("modules").at(1));
+  return run;
+}
+
+std::string StandardOutputOf(const JsonValue& module) {
+  return module.at("output").at("standardOutput").get<std::string>();
+}

@@ -30,6 +30,19 @@ ChildResult Inspect(std::vector<std::string> arguments, EnvironmentChanges chang
 // nothing on standard error, and parses the document.
 JsonValue InspectJson(std::vector<std::string> arguments, EnvironmentChanges changes = {});
 
+// The JSON run of the module file `file`, then Brenmod, with `options` in
+// front: its result, and the first module's report; Brenmod's is checked
+// whole, as the module after a failing one must still be reported.
+struct ModuleThenBrenmod {
+  ChildResult result;
+  JsonValue first;
+};
+ModuleThenBrenmod InspectThenBrenmod(const std::string& file, std::vector<std::string> options = {},
+                                     EnvironmentChanges changes = {});
+
+// What a module's report says its code wrote to standard output.
+std::string StandardOutputOf(const JsonValue& module);
+
 // Where the build put Brenmod, as the tool reports it.
 extern const std::string kBrenmodFile;
 // The keys of a module's report, in order.
