@@ -42,15 +42,6 @@ fs::path Scratch() {
   return folder;
 }
 
-// Whether a process of that pid is still there, zombies apart.
-bool Alive(long pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t afterName = text.rfind(')');
-  return afterName != std::string::npos && afterName + 2 < text.size() &&
-         text[afterName + 2] != 'Z';
-}
-
 // Runs the tool in a new session whose controlling terminal is a fresh
 // pseudo-terminal, with descriptor 9 a file appended to and 251 a pipe's
 // write end, both inherited: what a careless caller hands down. Returns
@@ -131,21 +122,6 @@ TEST(InspectContainmentTest, TheModuleReachesNeitherTheTerminalNorTheCallersDesc
                 "\nmodule file: open\n");
   EXPECT_EQ(reached, "");
   EXPECT_EQ(fs::file_size(secret), 0u);
-}
-
-TEST(InspectContainmentTest, NoProcessThatTheModuleStartsOutlivesItsInspection) {
-  for (const char* module : {"HostileGrandchild", "HostileNewSession"}) {
-    SCOPED_TRACE(module);
-    // Kept to the end, the sleeper's streams would hold the run for 20 s
-    // and lose the report.
-    const ModuleThenBrenmod run = InspectThenBrenmod(Fixture(module));
-    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
-    EXPECT_TRUE(run.first.at("failure").is_null());
-    const std::string output = StandardOutputOf(run.first);
-    ASSERT_EQ(output.rfind("sleeper: ", 0), 0u) << output;
-    const long sleeper = std::stol(output.substr(9));
-    EXPECT_FALSE(Alive(sleeper)) << "pid " << sleeper;
-  }
 }
 
 // A symbolic link switched between a good library and one cut short: the

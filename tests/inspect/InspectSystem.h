@@ -72,4 +72,9 @@ std::string PathList(const std::vector<std::string>& folders);
 // names them: "lib<name>.so or lib<name>.so.<major>", or "<name>.dll".
 std::string SearchedFiles(const std::string& name);
 
+// Whether a process of that pid is still there (on POSIX, zombies apart),
+// and the pid of this one, which is.
+bool ProcessAlive(long pid);
+long ThisProcess();
+
 #endif

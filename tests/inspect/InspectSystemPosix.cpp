@@ -1,7 +1,10 @@
 #include "InspectSystem.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 const char kPathListSeparator = ':';
@@ -39,3 +42,13 @@ ChildResult RunInFolder(const std::string& folder, const std::vector<std::string
   command.insert(command.end(), argv.begin(), argv.end());
   return RunChild(command, changes);
 }
+
+bool ProcessAlive(long pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t afterName = text.rfind(')');
+  return afterName != std::string::npos && afterName + 2 < text.size() &&
+         text[afterName + 2] != 'Z';
+}
+
+long ThisProcess() { return static_cast<long>(getpid()); }

@@ -1,5 +1,7 @@
 #include "InspectSystem.h"
 
+#include <windows.h>
+
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -42,3 +44,13 @@ ChildResult RunInFolder(const std::string& folder, const std::vector<std::string
   for (const std::string& argument : argv) line += " " + argument;
   return RunChild({"cmd", "/c", line}, changes);
 }
+
+bool ProcessAlive(long pid) {
+  const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (!process) return false;
+  const bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return alive;
+}
+
+long ThisProcess() { return static_cast<long>(GetCurrentProcessId()); }
