@@ -29,13 +29,13 @@ struct WorkPlan {
 inline constexpr int kWaitingMilliseconds = 100;
 
 // Runs every work of `plan`, each result handed to `done` as it comes,
-// and returns once all are done. On POSIX, with more than one work, the
-// works run in up to `jobs` workers, each a fork of this process made
-// before the first work, which do one work after another as this process
-// hands them out; a worker that stops (killed) fails its work alone, and
-// the others go on. With one work, and on Windows, this process does them
-// one after another itself. Raises SystemError (Refused) when no worker
-// can be started.
+// and returns once all are done. With more than one work and job, the
+// works run in up to `jobs` workers that do one work after another as this
+// process hands them out: on POSIX each a fork of this process made before
+// the first work, on Windows (no fork) a thread of it. A worker that stops
+// (killed, or its work raised) fails its work alone, and the others go on.
+// With one work or one job, this process does them one after another
+// itself. Raises SystemError (Refused) when no worker can be started.
 void RunInWorkers(const WorkPlan& plan);
 
 // Whether RunInWorkers would do the works of `plan` in this process

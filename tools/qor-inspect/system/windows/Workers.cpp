@@ -3,16 +3,79 @@
 #include <windows.h>
 
 #include <bitset>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
-bool RunsInThisProcess(const WorkPlan&) { return true; }
+bool RunsInThisProcess(const WorkPlan& plan) { return plan.count <= 1 || plan.jobs <= 1; }
 
-// Without fork, this process does each work itself; the children it
-// starts are contained by their job objects all the same.
+// Without fork, the workers are threads of this process. Each inspection's
+// child is contained by a job object of its own all the same, and inherits
+// only the handles named for it, whatever another thread creates meanwhile;
+// `started`, `done` and `waiting` run on this thread alone.
 void RunInWorkers(const WorkPlan& plan) {
-  for (std::size_t index = 0; index < plan.count; ++index) {
-    if (plan.started) plan.started(index);
-    plan.done(index, plan.work(index));
+  if (RunsInThisProcess(plan)) {
+    for (std::size_t index = 0; index < plan.count; ++index) {
+      if (plan.started) plan.started(index);
+      plan.done(index, plan.work(index));
+    }
+    return;
   }
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t next = 0;
+  std::deque<std::size_t> begun;
+  std::deque<std::pair<std::size_t, std::optional<std::string>>> results;
+  const auto serve = [&] {
+    for (;;) {
+      std::size_t index = 0;
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (next == plan.count) return;
+        index = next++;
+        begun.push_back(index);
+      }
+      changed.notify_one();
+      std::optional<std::string> result;
+      try {
+        result = plan.work(index);
+      } catch (...) {
+        // Its work alone fails, as a worker process's end would.
+      }
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        results.emplace_back(index, std::move(result));
+      }
+      changed.notify_one();
+    }
+  };
+  std::vector<std::thread> workers;
+  const std::size_t count = std::min<std::size_t>(plan.jobs, plan.count);
+  workers.reserve(count);
+  for (std::size_t made = 0; made < count; ++made) workers.emplace_back(serve);
+  for (std::size_t finished = 0; finished < plan.count;) {
+    std::deque<std::size_t> nowBegun;
+    std::deque<std::pair<std::size_t, std::optional<std::string>>> nowDone;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait_for(lock, std::chrono::milliseconds(kWaitingMilliseconds),
+                       [&] { return !begun.empty() || !results.empty(); });
+      nowBegun.swap(begun);
+      nowDone.swap(results);
+    }
+    for (const std::size_t index : nowBegun)
+      if (plan.started) plan.started(index);
+    for (auto& [index, result] : nowDone) {
+      plan.done(index, std::move(result));
+      ++finished;
+    }
+    if (plan.waiting) plan.waiting();
+  }
+  for (std::thread& worker : workers) worker.join();
 }
 
 unsigned UsableCores() {
