@@ -187,7 +187,7 @@ TEST(InspectInstallationTest, ACacheFileThatIsNotSoundIsIgnoredWithOneLineAndRep
   report.at("tables").at(0).at("entries").at(0).at("bindings").at(0).at("identifier") =
       "not an identifier";
   JsonValue marked = ParseJson(sound);
-  marked.at("keys").at(0).at("entries").at(1).at("report").at("cached") = true;
+  marked.at("keys").at(0).at("entries").at(1).at("report")["cached"] = true;
 
   struct Damage {
     const char* what;
