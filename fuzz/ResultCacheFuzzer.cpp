@@ -51,11 +51,18 @@ std::vector<std::pair<std::string, FileIdentity>> Named(const std::string& text)
           !entry.contains("identity") || !entry["identity"].is_object())
         continue;
       const Json& identity = entry["identity"];
+      const auto count = [&](const char* key) {
+        return identity.contains(key) && identity[key].is_number_unsigned();
+      };
+      if (!count("device") || !count("inode") || !count("size") ||
+          !identity.contains("modifiedNanoseconds") ||
+          !identity["modifiedNanoseconds"].is_number_integer())
+        continue;
       FileIdentity known;
-      known.device = identity.value("device", std::uint64_t{0});
-      known.inode = identity.value("inode", std::uint64_t{0});
-      known.size = identity.value("size", std::uint64_t{0});
-      known.modifiedNanoseconds = identity.value("modifiedNanoseconds", std::int64_t{0});
+      known.device = identity["device"].get<std::uint64_t>();
+      known.inode = identity["inode"].get<std::uint64_t>();
+      known.size = identity["size"].get<std::uint64_t>();
+      known.modifiedNanoseconds = identity["modifiedNanoseconds"].get<std::int64_t>();
       named.emplace_back(entry["file"].get<std::string>(), known);
     }
   }

@@ -186,6 +186,20 @@ TEST(InspectInstallationTest, ACacheFileThatIsNotSoundIsIgnoredWithOneLineAndRep
   JsonValue& report = forged.at("keys").at(0).at("entries").at(1).at("report");
   report.at("tables").at(0).at("entries").at(0).at("bindings").at(0).at("identifier") =
       "not an identifier";
+  // A number that no integer field can hold: converting it would be
+  // undefined behaviour, not a refusal.
+  JsonValue huge = ParseJson(sound);
+  huge.at("keys")
+      .at(0)
+      .at("entries")
+      .at(1)
+      .at("report")
+      .at("tables")
+      .at(0)
+      .at("entries")
+      .at(0)
+      .at("bindings")
+      .at(0)["kind"] = 1e300;
   JsonValue marked = ParseJson(sound);
   marked.at("keys").at(0).at("entries").at(1).at("report")["cached"] = true;
 
@@ -204,6 +218,7 @@ TEST(InspectInstallationTest, ACacheFileThatIsNotSoundIsIgnoredWithOneLineAndRep
       {"nested without end", std::string(100000, '['), "nests deeper"},
       {"an identifier forged", forged.dump(), "an identifier not of its form"},
       {"a report marked as cached", marked.dump(), "or marked"},
+      {"a kind past any integer", huge.dump(), "no integer of its range"},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);

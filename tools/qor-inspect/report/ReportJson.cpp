@@ -4,7 +4,9 @@
 #include "Soundness.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -13,10 +15,35 @@ Json OrNull(const std::optional<T>& value) {
   return value ? Json(*value) : Json(nullptr);
 }
 
+// An integer of type T from a JSON integer within T's range: a fraction, or
+// a number past the range, is refused (converting either would be
+// undefined, and what is read may be anybody's).
+template <class T>
+T Integer(const Json& value) {
+  static_assert(std::is_integral_v<T>);
+  if (value.is_number_unsigned()) {
+    const std::uint64_t number = value.get<std::uint64_t>();
+    if (number <= static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+      return static_cast<T>(number);
+  } else if (value.is_number_integer()) {
+    const std::int64_t number = value.get<std::int64_t>();
+    if constexpr (std::is_signed_v<T>) {
+      if (number >= std::numeric_limits<T>::min() && number <= std::numeric_limits<T>::max())
+        return static_cast<T>(number);
+    } else if (number >= 0 && static_cast<std::uint64_t>(number) <= std::numeric_limits<T>::max()) {
+      return static_cast<T>(number);
+    }
+  }
+  throw std::runtime_error("a number that is no integer of its range");
+}
+
 template <class T>
 std::optional<T> Optional(const Json& value) {
   if (value.is_null()) return std::nullopt;
-  return value.get<T>();
+  if constexpr (std::is_integral_v<T>)
+    return Integer<T>(value);
+  else
+    return value.get<T>();
 }
 
 // A count of the reader's own: a negative or fractional number is none.
@@ -59,10 +86,10 @@ Json ToJson(const RegistrationTable& table) {
 
 RegistrationTable TableFrom(const Json& json) {
   RegistrationTable table;
-  table.size = json.at("size").get<int>();
+  table.size = Integer<int>(json.at("size"));
   for (const Json& entryJson : json.at("entries")) {
     TableEntry entry;
-    entry.index = entryJson.at("index").get<int>();
+    entry.index = Integer<int>(entryJson.at("index"));
     entry.returnsModule = entryJson.at("returnsModule").get<bool>();
     for (const Json& binding : entryJson.at("bindings"))
       entry.bindings.push_back(BindingFrom(binding));
@@ -140,8 +167,8 @@ DemoCall CallFrom(const Json& json) {
   call.report = json.at("report").get<std::vector<std::string>>();
   for (const Json& change : json.at("references").at("changed"))
     call.unbalanced.push_back({change.at("component").get<std::string>(),
-                               change.at("before").get<unsigned long>(),
-                               change.at("after").get<unsigned long>()});
+                               Integer<unsigned long>(change.at("before")),
+                               Integer<unsigned long>(change.at("after"))});
   return call;
 }
 
@@ -207,12 +234,12 @@ void from_json(const Json& json, ModuleReport& module) {
   module.name = json.at("name").get<std::string>();
   module.file = Optional<std::string>(json.at("file")).value_or("");
   if (const Json& failure = json.at("failure"); !failure.is_null())
-    module.failure = ModuleFailure{static_cast<ExitCode>(failure.at("exitCode").get<int>()),
+    module.failure = ModuleFailure{static_cast<ExitCode>(Integer<int>(failure.at("exitCode"))),
                                    failure.at("message").get<std::string>()};
   module.output = OutputFrom(json.at("output"));
   if (const Json& marker = json.at("marker"); !marker.is_null()) {
     module.markerSymbol = marker.at("symbol").get<std::string>();
-    module.markerAnswer = marker.at("answer").get<int>();
+    module.markerAnswer = Integer<int>(marker.at("answer"));
   }
   for (const Json& table : json.at("tables")) module.tables.push_back(TableFrom(table));
   for (const auto& [query, answer] : json.at("switches").items())
