@@ -68,26 +68,11 @@ ModuleReport ReportFrom(const Json& json, const std::string& file) {
       throw std::runtime_error("a failure not of its form");
     return report;
   }
-  // The module's output is a child's report's only defect that a cached
-  // one may have: it is held apart while the rest is checked.
-  ModuleOutput output = std::move(report.output);
-  report.output = ModuleOutput();
-  if (const std::vector<std::string> defects = ReportDefects(report); !defects.empty())
+  ModuleReport checked = report;
+  checked.output = ModuleOutput();
+  if (const std::vector<std::string> defects = ReportDefects(checked); !defects.empty())
     throw std::runtime_error(defects.front());
-  report.output = std::move(output);
   return report;
-}
-
-// A report as the cache keeps it: without what the reader works out again
-// (its soundness, the kinds' names) or never keeps (a comparison, the
-// mark), which a warm run would only parse to drop.
-Json CachedReportJson(const ModuleReport& report) {
-  Json json = report;
-  for (const char* derived : {"soundness", "comparison", "cached"}) json.erase(derived);
-  for (Json& table : json.at("tables"))
-    for (Json& entry : table.at("entries"))
-      for (Json& binding : entry.at("bindings")) binding.erase("kindName");
-  return json;
 }
 
 Json EntriesJson(const std::map<std::string, ResultCache::Entry>& entries) {
@@ -95,7 +80,7 @@ Json EntriesJson(const std::map<std::string, ResultCache::Entry>& entries) {
   for (const auto& [file, entry] : entries)
     list.push_back({{"file", file},
                     {"identity", IdentityJson(entry.identity)},
-                    {"report", entry.report ? CachedReportJson(*entry.report) : Json(nullptr)}});
+                    {"report", entry.report ? Json(*entry.report) : Json(nullptr)}});
   return list;
 }
 
