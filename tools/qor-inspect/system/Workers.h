@@ -3,8 +3,8 @@
 
 // Work spread over copies of this process, so that several modules are
 // inspected at once and each inspection keeps a process of its own around
-// it: system/posix/Workers.cpp and system/windows/Workers.cpp hold the two
-// implementations; the build picks the system's.
+// it. The workers themselves are the system's (WorkersInParallel.h, in
+// posix/ or windows/); the build picks them.
 
 #include <cstddef>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "Workers.h"
+#include "WorkersInParallel.h"
 
 #include "Descriptors.h"
 #include "SystemError.h"
@@ -204,16 +204,7 @@ bool TakeResult(const WorkPlan& plan, Worker& worker) {
 
 }  // namespace
 
-bool RunsInThisProcess(const WorkPlan& plan) { return plan.count <= 1 || plan.jobs <= 1; }
-
-void RunInWorkers(const WorkPlan& plan) {
-  if (RunsInThisProcess(plan)) {
-    for (std::size_t index = 0; index < plan.count; ++index) {
-      if (plan.started) plan.started(index);
-      plan.done(index, plan.work(index));
-    }
-    return;
-  }
+void RunInParallelWorkers(const WorkPlan& plan) {
   const BrokenPipesIgnored pipes;
   WorkerGroup group;
   const std::size_t workers = std::min<std::size_t>(plan.jobs, plan.count);

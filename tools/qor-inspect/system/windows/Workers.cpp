@@ -1,4 +1,4 @@
-#include "Workers.h"
+#include "WorkersInParallel.h"
 
 #include <windows.h>
 
@@ -11,20 +11,11 @@
 #include <utility>
 #include <vector>
 
-bool RunsInThisProcess(const WorkPlan& plan) { return plan.count <= 1 || plan.jobs <= 1; }
-
 // Without fork, the workers are threads of this process. Each inspection's
 // child is contained by a job object of its own all the same, and inherits
 // only the handles named for it, whatever another thread creates meanwhile;
 // `started`, `done` and `waiting` run on this thread alone.
-void RunInWorkers(const WorkPlan& plan) {
-  if (RunsInThisProcess(plan)) {
-    for (std::size_t index = 0; index < plan.count; ++index) {
-      if (plan.started) plan.started(index);
-      plan.done(index, plan.work(index));
-    }
-    return;
-  }
+void RunInParallelWorkers(const WorkPlan& plan) {
   std::mutex mutex;
   std::condition_variable changed;
   std::size_t next = 0;
