@@ -3,7 +3,8 @@
 // outside input that it is. Each attack ends with its own exit code and one
 // line on standard error, and the module after it in the same run is still
 // reported. POSIX only: these attacks are POSIX's (those on the report's
-// channel, which are every system's, are in ReportRefusalTest.cpp).
+// channel are in ReportRefusalTest.cpp, and those that every system
+// contains in ProcessContainmentTest.cpp).
 
 #include "InspectRun.h"
 #include "InspectSystem.h"
@@ -164,15 +165,7 @@ TEST(InspectContainmentTest, ALibraryThatTheModuleFindsThroughOriginIsFound) {
   EXPECT_EQ(report.at("modules").at(0).at("marker").at("answer").get<int>(), 1);
 }
 
-TEST(InspectContainmentTest, AModuleThatPassesALimitIsStoppedAndSaysWhich) {
-  const ModuleThenBrenmod memory =
-      InspectThenBrenmod(Fixture("HostileAllocates"), {"--memory-limit", "512"});
-  EXPECT_EQ(memory.result.exitCode, 15);
-  EXPECT_NE(memory.result.err.find(Fixture("HostileAllocates") +
-                                   ": the inspection ran past the memory limit of 512 MiB"),
-            std::string::npos)
-      << memory.result.err;
-
+TEST(InspectContainmentTest, AModuleThatWritesAFilePastTheLimitIsStoppedAndSaysSo) {
   const fs::path written = Scratch() / "written.bin";
   fs::remove(written);
   const ModuleThenBrenmod file =

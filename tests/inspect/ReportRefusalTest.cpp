@@ -2,10 +2,9 @@
 // (fixtures/HostileModule.cpp): what a child sends is outside input, and a
 // report made up, malformed, too long or too deep is refused, a failure
 // the child may not give is refused, a long message is cut short, and
-// nothing of a module's names reaches a terminal unescaped; a process that
-// a module starts ends with its inspection. Each attack ends with its own
-// exit code and one line on standard error, and the module after it in the
-// same run is still reported.
+// nothing of a module's names reaches a terminal unescaped. Each attack
+// ends with its own exit code and one line on standard error, and the
+// module after it in the same run is still reported.
 
 #include "InspectRun.h"
 #include "InspectSystem.h"
@@ -14,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -64,27 +62,6 @@ TEST(InspectReportRefusalTest, TextShowsNoControlOrMalformedByteOfAModule) {
       << text.out;
   // A well-formed character that is no control passes as it is.
   EXPECT_NE(text.out.find("Frame\\x1b[2J\xe2\x80\xa8ok"), std::string::npos) << text.out;
-}
-
-TEST(InspectReportRefusalTest, NoProcessThatTheModuleStartsOutlivesItsInspection) {
-  std::vector<std::string> modules = {"HostileGrandchild"};
-#if !defined(_WIN32)
-  modules.push_back("HostileNewSession");  // a Windows job holds every descendant alike
-#endif
-  for (const std::string& module : modules) {
-    SCOPED_TRACE(module);
-    // Kept to the end, the sleeper's streams would hold the run for 20 s
-    // and lose the report.
-    const ModuleThenBrenmod run =
-        InspectThenBrenmod(Fixture(module), {}, {{"HOSTILE_SLEEPER", ToolPath(SLEEP_HOST_PATH)}});
-    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
-    EXPECT_TRUE(run.first.at("failure").is_null());
-    const std::string output = StandardOutputOf(run.first);
-    ASSERT_EQ(output.rfind("sleeper: ", 0), 0u) << output;
-    const long sleeper = std::stol(output.substr(9));
-    EXPECT_FALSE(ProcessAlive(sleeper)) << "pid " << sleeper;
-    EXPECT_TRUE(ProcessAlive(ThisProcess()));  // as a process that lives is seen
-  }
 }
 
 }  // namespace

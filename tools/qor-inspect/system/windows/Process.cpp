@@ -10,46 +10,87 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
+#include <memory>
 #include <vector>
 
 namespace {
 
-// Joins the threads that it holds when it goes, once the pipes they read
-// have ended.
-class Readers {
-public:
-  Readers() = default;
-  ~Readers() { Join(); }
-  // Waits until every pipe's last writer has gone.
-  void Join() {
-    for (std::thread& thread : threads_)
-      if (thread.joinable()) thread.join();
-  }
-  Readers(const Readers&) = delete;
-  Readers& operator=(const Readers&) = delete;
-  void Start(HANDLE pipe, std::string& sink, std::size_t limit) {
-    threads_.emplace_back([pipe, &sink, limit] {
-      char buffer[65536];
-      DWORD count = 0;
-      // Until the last writer has gone; a read of no bytes is another's
-      // write of none, not the end.
-      while (ReadFile(pipe, buffer, sizeof buffer, &count, nullptr))
-        if (sink.size() < limit)
-          sink.append(buffer, std::min<std::size_t>(count, limit - sink.size()));
-    });
-  }
-
-private:
-  std::vector<std::thread> threads_;
-};
-
 [[noreturn]] void Fail(const std::string& what) {
   throw SystemError(SystemError::Kind::Refused, what + ": " + WindowsErrorText(GetLastError()));
 }
+
+// Reads pipes into their sinks, each on a thread of its own, until the
+// pipes' last writers have gone or the reads are stopped: a writer that no
+// job ends (a handle that a module gave to a process outside its job)
+// holds them no longer than the wait that Finish is given.
+class Readers {
+public:
+  Readers() = default;
+  ~Readers() { Stop(); }
+  Readers(const Readers&) = delete;
+  Readers& operator=(const Readers&) = delete;
+
+  void Start(HANDLE pipe, std::string& sink, std::size_t limit) {
+    reads_.push_back(std::make_unique<Read>(pipe, sink, limit));
+    const HANDLE thread = CreateThread(nullptr, 0, ReadToTheEnd, reads_.back().get(), 0, nullptr);
+    if (!thread) {
+      reads_.pop_back();
+      Fail("no thread to read the inspection's output");
+    }
+    threads_.push_back(thread);
+  }
+
+  // Waits until every pipe's last writer has gone, or `milliseconds` have
+  // passed, and stops the reads that are left.
+  void Finish(DWORD milliseconds) {
+    if (!threads_.empty())
+      WaitForMultipleObjects(static_cast<DWORD>(threads_.size()), threads_.data(), TRUE,
+                             milliseconds);
+    Stop();
+  }
+
+private:
+  struct Read {
+    Read(HANDLE pipe, std::string& sink, std::size_t limit)
+        : pipe(pipe), sink(&sink), limit(limit) {}
+    HANDLE pipe;
+    std::string* sink;
+    std::size_t limit;
+    std::atomic<bool> stopped{false};
+  };
+
+  static DWORD WINAPI ReadToTheEnd(void* context) {
+    Read& read = *static_cast<Read*>(context);
+    char buffer[65536];
+    DWORD count = 0;
+    // Until the last writer has gone; a read of no bytes is another's
+    // write of none, not the end.
+    while (!read.stopped && ReadFile(read.pipe, buffer, sizeof buffer, &count, nullptr))
+      if (read.sink->size() < read.limit)
+        read.sink->append(buffer, std::min<std::size_t>(count, read.limit - read.sink->size()));
+    return 0;
+  }
+
+  // A read is cancelled over and over until its thread ends: a thread
+  // between two reads would otherwise miss the one cancel and block in
+  // the next read.
+  void Stop() {
+    for (const auto& read : reads_) read->stopped = true;
+    while (!threads_.empty() && WaitForMultipleObjects(static_cast<DWORD>(threads_.size()),
+                                                       threads_.data(), TRUE, 10) == WAIT_TIMEOUT)
+      for (const HANDLE thread : threads_) CancelSynchronousIo(thread);
+    for (const HANDLE thread : threads_) CloseHandle(thread);
+    threads_.clear();
+    reads_.clear();
+  }
+
+  std::vector<std::unique_ptr<Read>> reads_;
+  std::vector<HANDLE> threads_;
+};
 
 std::string SelfPath() {
   char path[MAX_PATH * 4];
@@ -114,29 +155,56 @@ LONG WINAPI EndAtOnce(EXCEPTION_POINTERS* exception) {
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
-}  // namespace
-
-std::uint64_t ResidentBytesOfThisProcess() {
+std::uint64_t WorkingSetOf(HANDLE process) {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
-  if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  if (!K32GetProcessMemoryInfo(process, &counters, sizeof counters)) return 0;
   return counters.WorkingSetSize;
 }
+
+// How often the parent looks at a child's memory, when it has a limit.
+constexpr std::chrono::milliseconds kMemoryWatch(10);
+// How long the last reads may take after the time limit has passed.
+constexpr std::chrono::milliseconds kLastReads(1000);
+
+// What ended the wait for the child.
+enum class Stop { Ended, TimedOut, OutOfMemory };
+
+// Waits until `process` ends, the deadline passes or its working set
+// passes `memoryLimit`: the resident memory that the limit means on every
+// system, watched as the POSIX build watches it. A job's own memory limit
+// would hold its commit instead, which is another measure.
+Stop Watch(HANDLE process, std::chrono::steady_clock::time_point deadline,
+           std::uint64_t memoryLimit) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return Stop::TimedOut;
+    const auto wait = memoryLimit ? std::min(left, kMemoryWatch) : left;
+    const DWORD milliseconds = static_cast<DWORD>(
+        std::min<long long>(wait.count() + 1, static_cast<long long>(INFINITE) - 1));
+    const bool ended = WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0;
+    if (memoryLimit && WorkingSetOf(process) > memoryLimit) return Stop::OutOfMemory;
+    if (ended) return Stop::Ended;
+  }
+}
+
+}  // namespace
+
+std::uint64_t ResidentBytesOfThisProcess() { return WorkingSetOf(GetCurrentProcess()); }
 
 // Each child is a new run of this program: its own main runs it.
 void SetToolMain(ToolMain) {}
 
 // The job object holds every process that the child starts, which the
-// time limit ends; the limits of memory, file size and processes are the
-// Linux build's (ProcessLimits), and the file stays as checked through the
-// parent's handle, which lets nobody write, rename or delete it.
+// time limit ends, and lets none of them leave it; this process watches
+// the child's memory. The limits of file size and processes are the Linux
+// build's (ProcessLimits). The file stays as checked through the parent's
+// handle, which lets nobody write, rename or delete it.
 ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::string>& arguments,
-                              std::chrono::milliseconds limit, const ProcessLimits&,
+                              std::chrono::milliseconds limit, const ProcessLimits& limits,
                               const ModuleFile*) {
   ToolProcessEnd end;
-  // Declared first, so that on every path the job is closed, and its
-  // processes with it, before the readers of their pipes are joined.
-  Readers readers;
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   std::array<OwnedHandle, 3> reads, writes;  // standard output, standard error, channel
   for (std::size_t i = 0; i < 3; ++i) {
@@ -182,26 +250,34 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
   ResumeThread(mainThread.Get());
   input.Reset();
   for (OwnedHandle& write : writes) write.Reset();
+  // Gone first on every path: no read is left on a pipe when it is closed.
+  Readers readers;
   readers.Start(reads[0].Get(), end.standardOutput, kStreamLimit);
   readers.Start(reads[1].Get(), end.standardError, kStreamLimit);
   readers.Start(reads[2].Get(), end.channel, kChannelLimit + 1);
 
-  const DWORD milliseconds =
-      static_cast<DWORD>(std::min<long long>(limit.count(), static_cast<long long>(INFINITE) - 1));
-  const bool ended = WaitForSingleObject(process.Get(), milliseconds) == WAIT_OBJECT_0;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const Stop stop = Watch(process.Get(), deadline, limits.memoryBytes);
   // Whatever the module's code left running dies with the inspection, and
   // with it the last writers of the pipes.
   TerminateJobObject(job.Get(), kStoppedCode);
   WaitForSingleObject(process.Get(), INFINITE);
-  readers.Join();
+  // No process of the job writes now; a writer outside it is waited for
+  // until the time limit, and at least a second, as on POSIX.
+  const auto lastReads = std::max(deadline - std::chrono::steady_clock::now(),
+                                  std::chrono::steady_clock::duration(kLastReads));
+  readers.Finish(
+      static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(lastReads).count()));
   if (end.channel.size() > kChannelLimit) {
     end.channel.resize(kChannelLimit);
     end.channelOverflowed = true;
   }
   DWORD code = 0;
   GetExitCodeProcess(process.Get(), &code);
-  if (!ended) {
+  if (stop == Stop::TimedOut) {
     end.kind = ToolProcessEnd::Kind::TimedOut;
+  } else if (stop == Stop::OutOfMemory) {
+    end.kind = ToolProcessEnd::Kind::OutOfMemory;
   } else if (code >= kFirstExceptionCode) {
     end.kind = ToolProcessEnd::Kind::Signalled;
     end.status = code;

@@ -1,0 +1,96 @@
+// qor-inspect against modules that reach beyond their child's process, on
+// every system (fixtures/HostileModule.cpp): a process that a module starts
+// ends with its inspection, however it tries to leave; a module that takes
+// more memory than the limit is stopped and reported as such; on Windows,
+// a handle that the tool inherited reaches no module, and a pipe that a
+// module hands to the tool holds no run past its time limit (POSIX's
+// descriptors and terminal are in ContainmentTest.cpp). The module after each in the
+// same run is still reported.
+
+#include "InspectRun.h"
+#include "InspectSystem.h"
+
+#include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+  return LibraryFile(ToolPath(FIXTURE_MODULE_DIR), name);
+}
+
+TEST(InspectProcessContainmentTest, NoProcessThatTheModuleStartsOutlivesItsInspection) {
+  for (const std::string module : {"HostileGrandchild", "HostileNewSession"}) {
+    SCOPED_TRACE(module);
+    // Kept to the end, the sleeper's streams would hold the run for 20 s
+    // and lose the report.
+    const ModuleThenBrenmod run =
+        InspectThenBrenmod(Fixture(module), {}, {{"HOSTILE_SLEEPER", ToolPath(SLEEP_HOST_PATH)}});
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_TRUE(run.first.at("failure").is_null());
+    std::string output = StandardOutputOf(run.first);
+#if defined(_WIN32)
+    // The job lets no process of it break away.
+    if (module == "HostileNewSession") {
+      ASSERT_EQ(output.rfind("breakaway: refused\n", 0), 0u) << output;
+      output.erase(0, output.find('\n') + 1);
+    }
+#endif
+    ASSERT_EQ(output.rfind("sleeper: ", 0), 0u) << output;
+    const long sleeper = std::stol(output.substr(9));
+    EXPECT_FALSE(ProcessAlive(sleeper)) << "pid " << sleeper;
+    EXPECT_TRUE(ProcessAlive(ThisProcess()));  // as a process that lives is seen
+  }
+}
+
+TEST(InspectProcessContainmentTest, AModuleThatPassesTheMemoryLimitIsStoppedAndSaysSo) {
+  const ModuleThenBrenmod run =
+      InspectThenBrenmod(Fixture("HostileAllocates"), {"--memory-limit", "512"});
+  EXPECT_EQ(run.result.exitCode, 15);
+  EXPECT_EQ(run.result.err, "qor-inspect: " + Fixture("HostileAllocates") +
+                                ": the inspection ran past the memory limit of 512 MiB and was "
+                                "stopped\n");
+  EXPECT_EQ(run.first.at("failure").at("exitCode").get<int>(), 15);
+}
+
+#if defined(_WIN32)
+TEST(InspectProcessContainmentTest, AHandleThatTheToolInheritedReachesNoModule) {
+  const fs::path secret = fs::path(testing::TempDir()) / "inspect-inherited-handle.txt";
+  // What a careless caller hands down: a file open for writing, inheritable.
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  const HANDLE file =
+      CreateFileA(secret.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  &inheritable, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const std::string number = std::to_string(reinterpret_cast<std::uintptr_t>(file));
+  const ModuleThenBrenmod run =
+      InspectThenBrenmod(Fixture("HostileDescriptors"), {}, {{"HOSTILE_HANDLE", number}});
+  CloseHandle(file);
+  EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+  // The module tried, through whatever that number is in its process.
+  EXPECT_EQ(StandardOutputOf(run.first).rfind("handle " + number + ": ", 0), 0u)
+      << StandardOutputOf(run.first);
+  EXPECT_EQ(fs::file_size(secret), 0u);
+}
+
+// A module's output pipe that the tool itself holds open, which no job
+// can end, holds the run no longer than the time limit.
+TEST(InspectProcessContainmentTest, AnOutputHandedToTheToolHoldsTheRunNoLongerThanItsLimit) {
+  const ModuleThenBrenmod run = InspectThenBrenmod(Fixture("HostileHandsOut"), {"--timeout", "2"});
+  EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_TRUE(run.first.at("failure").is_null());
+  EXPECT_EQ(StandardOutputOf(run.first), "output: handed to the tool\n");
+}
+#endif
+
+}  // namespace
