@@ -4,7 +4,8 @@
 // line on standard error, and the module after it in the same run is still
 // reported. POSIX only: these attacks are POSIX's (those on the report's
 // channel are in ReportRefusalTest.cpp, and those that every system
-// contains in ProcessContainmentTest.cpp).
+// contains, the file swapped after its check among them, in
+// ProcessContainmentTest.cpp).
 
 #include "InspectRun.h"
 #include "InspectSystem.h"
@@ -18,15 +19,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -123,38 +118,6 @@ TEST(InspectContainmentTest, TheModuleReachesNeitherTheTerminalNorTheCallersDesc
                 "\nmodule file: open\n");
   EXPECT_EQ(reached, "");
   EXPECT_EQ(fs::file_size(secret), 0u);
-}
-
-// A symbolic link switched between a good library and one cut short: the
-// child loads the very file that the parent checked, so no run ends in a
-// SIGBUS of a file cut short after the check.
-TEST(InspectContainmentTest, TheFileLoadedIsTheFileChecked) {
-  std::ifstream in(kBrenmodFile, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const fs::path good = Scratch() / "good.so";
-  const fs::path cut = Scratch() / "cut.so";
-  std::ofstream(good, std::ios::binary | std::ios::trunc) << bytes;
-  std::ofstream(cut, std::ios::binary | std::ios::trunc) << bytes.substr(0, 20000);
-  const fs::path link = Scratch() / "libBrenmod.so";
-  std::atomic<bool> done{false};
-  std::thread switcher([&] {
-    for (bool toGood = true; !done; toGood = !toGood) {
-      const fs::path next = Scratch() / "next.so";
-      fs::remove(next);
-      fs::create_symlink(toGood ? good : cut, next);
-      fs::rename(next, link);
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-  });
-  int loaded = 0;
-  for (int run = 0; run < 40; ++run) {
-    const ChildResult result = Inspect({"--json", "--file", link.string()});
-    EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 4) << result.err;
-    loaded += result.exitCode == 0;
-  }
-  done = true;
-  switcher.join();
-  EXPECT_GT(loaded, 0);
 }
 
 // Loaded through its descriptor, the module still finds what it needs

@@ -1,11 +1,12 @@
 // qor-inspect against modules that reach beyond their child's process, on
 // every system (fixtures/HostileModule.cpp): a process that a module starts
-// ends with its inspection, however it tries to leave; a module that takes
+// ends with its inspection, however it tries to leave; the file loaded is
+// the file checked, however its name is switched; a module that takes
 // more memory than the limit is stopped and reported as such; on Windows,
 // a handle that the tool inherited reaches no module, and a pipe that a
 // module hands to the tool holds no run past its time limit (POSIX's
-// descriptors and terminal are in ContainmentTest.cpp). The module after each in the
-// same run is still reported.
+// descriptors and terminal are in ContainmentTest.cpp). The module after
+// each in the same run is still reported.
 
 #include "InspectRun.h"
 #include "InspectSystem.h"
@@ -16,10 +17,15 @@
 #include <windows.h>
 #endif
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
-#include <vector>
+#include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -61,6 +67,54 @@ TEST(InspectProcessContainmentTest, AModuleThatPassesTheMemoryLimitIsStoppedAndS
                                 ": the inspection ran past the memory limit of 512 MiB and was "
                                 "stopped\n");
   EXPECT_EQ(run.first.at("failure").at("exitCode").get<int>(), 15);
+}
+
+// The module's name switched, every half millisecond, between a good
+// library and one cut short: the child loads the very file that the parent
+// checked, so a run either reports the good one or refuses the cut one at
+// its check, and no loader ever meets the cut one. (Wine refuses every
+// rename over an open file, whatever its sharing, so that under Wine this
+// holds even without the tool's handle that denies it.)
+TEST(InspectProcessContainmentTest, TheFileLoadedIsTheFileChecked) {
+  std::ifstream in(kBrenmodFile, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const fs::path scratch = fs::path(testing::TempDir()) / "inspect-swapped-file";
+  fs::create_directories(scratch);
+  const fs::path good = scratch / "good";
+  const fs::path cut = scratch / "cut";
+  std::ofstream(good, std::ios::binary | std::ios::trunc) << bytes;
+  std::ofstream(cut, std::ios::binary | std::ios::trunc) << bytes.substr(0, 20000);
+  const fs::path name = scratch / LibraryName("Brenmod");
+  fs::remove(name);
+  fs::copy_file(good, name);
+  std::atomic<bool> done{false};
+  std::thread switcher([&] {
+    const fs::path next = scratch / "next";
+    for (bool toGood = false; !done; toGood = !toGood) {
+      std::error_code refused;  // on Windows, while the tool holds the file
+      fs::remove(next, refused);
+#if defined(_WIN32)
+      // A link takes a privilege there: a copy is renamed over the name.
+      fs::copy_file(toGood ? good : cut, next, refused);
+#else
+      fs::create_symlink(toGood ? good : cut, next);
+#endif
+      fs::rename(next, name, refused);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  });
+  int loaded = 0;
+  for (int run = 0; run < 40; ++run) {
+    const ChildResult result = Inspect({"--json", "--file", name.string()});
+    EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 4) << result.err;
+    if (result.exitCode == 4) {
+      EXPECT_NE(result.err.find(kCutInCodeText), std::string::npos) << result.err;
+    }
+    loaded += result.exitCode == 0;
+  }
+  done = true;
+  switcher.join();
+  EXPECT_GT(loaded, 0);
 }
 
 #if defined(_WIN32)
