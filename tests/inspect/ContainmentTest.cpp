@@ -112,10 +112,19 @@ TEST(InspectContainmentTest, TheModuleReachesNeitherTheTerminalNorTheCallersDesc
   // No controlling terminal in the child's own session.
   EXPECT_EQ(StandardOutputOf(report.at("modules").at(0)), "terminal: No such device or address\n");
   // Nothing of the tool's but the streams, the channel and the module file;
-  // no core dumps; the default file size limit.
-  EXPECT_EQ(StandardOutputOf(report.at("modules").at(1)),
+  // no core dumps; the default limits of file size and of processes.
+  const std::string shown = StandardOutputOf(report.at("modules").at(1));
+  const std::string beyond = "processes beyond its user's: ";
+  const std::size_t line = shown.find(beyond);
+  ASSERT_NE(line, std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(0, line) + shown.substr(shown.find('\n', line) + 1),
             "descriptors: none\ncore: 0\nfile size: " + std::to_string(std::uint64_t{1024} << 20) +
                 "\nmodule file: open\n");
+  // 256 beyond those when the tool started its child, which it and the
+  // child are since; other tests start and end processes meanwhile.
+  const long long more = std::stoll(shown.substr(line + beyond.size()));
+  EXPECT_GT(more, 256 - 100) << shown;
+  EXPECT_LT(more, 256 + 100) << shown;
   EXPECT_EQ(reached, "");
   EXPECT_EQ(fs::file_size(secret), 0u);
 }
