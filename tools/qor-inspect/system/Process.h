@@ -52,6 +52,13 @@ inline constexpr std::size_t kStreamLimit = 1 << 20;
 // strain the parent. A child that sends more has its report refused.
 inline constexpr std::size_t kChannelLimit = 4 << 20;
 
+// How often the parent looks at a child's memory, when it has a limit.
+inline constexpr std::chrono::milliseconds kMemoryWatch(10);
+// How long the parent still reads a child's pipes after the child and
+// what it started have ended, at least: until the time limit, should a
+// writer be left all the same, and never less than this.
+inline constexpr std::chrono::milliseconds kLastReads(1000);
+
 // What a process of this program that RunToolProcess starts runs: the
 // program's main, given the command line that it would have had. On POSIX
 // that process is a fork of this one, which calls it at once and spares the

@@ -27,11 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How often the parent looks at a child's memory, when it has a limit.
-constexpr std::chrono::milliseconds kMemoryWatch(10);
-// How long the last reads may take after the time limit has passed.
-constexpr std::chrono::milliseconds kLastReads(1000);
-
 [[noreturn]] void Fail(const std::string& what) {
   throw SystemError(SystemError::Kind::Refused, what + ": " + std::strerror(errno));
 }

@@ -162,11 +162,6 @@ std::uint64_t WorkingSetOf(HANDLE process) {
   return counters.WorkingSetSize;
 }
 
-// How often the parent looks at a child's memory, when it has a limit.
-constexpr std::chrono::milliseconds kMemoryWatch(10);
-// How long the last reads may take after the time limit has passed.
-constexpr std::chrono::milliseconds kLastReads(1000);
-
 // What ended the wait for the child.
 enum class Stop { Ended, TimedOut, OutOfMemory };
 
