@@ -71,8 +71,8 @@ TEST(InspectProcessContainmentTest, AModuleThatPassesTheMemoryLimitIsStoppedAndS
 
 // The module's name switched, every half millisecond, between a good
 // library and one cut short: the child loads the very file that the parent
-// checked, so a run either reports the good one or refuses the cut one at
-// its check, and no loader ever meets the cut one. (Wine refuses every
+// checked, so a run either reports the good one or is refused at its
+// check, and no loader ever meets the cut one. (Wine refuses every
 // rename over an open file, whatever its sharing, so that under Wine this
 // holds even without the tool's handle that denies it.)
 TEST(InspectProcessContainmentTest, TheFileLoadedIsTheFileChecked) {
@@ -107,8 +107,12 @@ TEST(InspectProcessContainmentTest, TheFileLoadedIsTheFileChecked) {
   for (int run = 0; run < 40; ++run) {
     const ChildResult result = Inspect({"--json", "--file", name.string()});
     EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 4) << result.err;
+    // Refused by the check: the file cut short, or, on Windows, a file
+    // that a rename held at that moment and that therefore none opened.
     if (result.exitCode == 4) {
-      EXPECT_NE(result.err.find(kCutInCodeText), std::string::npos) << result.err;
+      EXPECT_TRUE(result.err.find(kCutInCodeText) != std::string::npos ||
+                  result.err.find(" cannot be opened: ") != std::string::npos)
+          << result.err;
     }
     loaded += result.exitCode == 0;
   }

@@ -30,7 +30,7 @@ namespace {
 class Readers {
 public:
   Readers() = default;
-  ~Readers() { Stop(); }
+  ~Readers() { Cancel(); }
   Readers(const Readers&) = delete;
   Readers& operator=(const Readers&) = delete;
 
@@ -50,7 +50,7 @@ public:
     if (!threads_.empty())
       WaitForMultipleObjects(static_cast<DWORD>(threads_.size()), threads_.data(), TRUE,
                              milliseconds);
-    Stop();
+    Cancel();
   }
 
 private:
@@ -78,7 +78,7 @@ private:
   // A read is cancelled over and over until its thread ends: a thread
   // between two reads would otherwise miss the one cancel and block in
   // the next read.
-  void Stop() {
+  void Cancel() {
     for (const auto& read : reads_) read->stopped = true;
     while (!threads_.empty() && WaitForMultipleObjects(static_cast<DWORD>(threads_.size()),
                                                        threads_.data(), TRUE, 10) == WAIT_TIMEOUT)
