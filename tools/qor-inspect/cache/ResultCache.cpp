@@ -139,21 +139,7 @@ std::optional<std::string> DefaultCacheFile() {
   return (fs::path(folder) / "qor-inspect" / "results.json").string();
 }
 
-bool IsCacheableFailure(ExitCode code) {
-  switch (code) {
-    case ExitCode::NotLoadable:
-    case ExitCode::NotAModule:
-    case ExitCode::RegistrationFailed:
-    case ExitCode::Signalled:
-    case ExitCode::ExitedItself:
-    case ExitCode::TimedOut:
-    case ExitCode::Misreported:
-    case ExitCode::LimitReached:
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsCacheableFailure(ExitCode code) { return FactsOf(code).cached; }
 
 ResultCache::ResultCache(std::string file, std::string key,
                          std::function<void(const std::string&)> warn)

@@ -2,28 +2,63 @@
 #define ExitCode_h
 
 // The tool's exit codes, one per cause, so that scripts can tell failures
-// apart without reading the message.
+// apart without reading the message: the enum and what each code is, from
+// the one list in ExitCodeList.h.
+
+#include "ExitCodeList.h"
+
+#include <cstddef>
+
 enum class ExitCode : int {
-  Success = 0,
-  Failed = 1,              // the report could not be made or written
-  BadUsage = 2,            // unknown option, missing value, bad module name
-  ModuleNotFound = 3,      // no such file, or no such module on the search path
-  NotLoadable = 4,         // the dynamic loader refused the file
-  NotAModule = 5,          // loaded, but without the marker export answering 1
-  RegistrationFailed = 6,  // an exception left the module's load code or a registration entry
-  NoLayoutServices = 7,    // --demo on a module without the layout services
-  Signalled = 8,           // the module's code killed its inspection with a signal
-  ExitedItself = 9,        // the module's code ended its inspection's process
-  TimedOut = 10,           // the inspection ran past the time limit
-  NotSound = 11,           // --check: loaded, but not sound
-  Incompatible = 12,       // --compare: changed incompatibly from the baseline
-  Misreported = 13,        // the inspection's report is malformed or contradicts the file
-  FileChanged = 14,        // the library loaded is not the file that was checked
-  LimitReached = 15,       // the inspection passed a limit: memory or file size
-  // --check over the modules as a whole (RegistrationIndex.h):
-  IdentifierConflict = 16,  // one identifier registered for two interfaces
-  NameConflict = 17,        // one interface name registered under two identifiers
-  RegisteredTwice = 18,     // one interface registered by two modules
+#define QOR_INSPECT_EXIT_CODE_ENUM(name, number, cached, fromChild, rank, text) name = number,
+  QOR_INSPECT_EXIT_CODES(QOR_INSPECT_EXIT_CODE_ENUM)
+#undef QOR_INSPECT_EXIT_CODE_ENUM
 };
+
+// What the list says of one code.
+struct ExitCodeFacts {
+  ExitCode code;
+  const char* name;  // the enumerator's, for messages and tests
+  bool cached;       // a module's failure of this code may be kept in the result cache
+  bool fromChild;    // an inspection's child may report it as its own failure
+  int rank;          // which code a run exits with when several causes meet
+  const char* text;  // what it means, for --help, the manual page and the docs
+};
+
+namespace exit_code_detail {
+enum Cached : bool { NeverKept = false, Kept = true };
+enum FromChild : bool { NotSendable = false, Sendable = true };
+}  // namespace exit_code_detail
+
+// Every code, in the order of their numbers.
+inline constexpr ExitCodeFacts kExitCodes[] = {
+#define QOR_INSPECT_EXIT_CODE_FACTS(name, number, cached, fromChild, rank, text) \
+  {ExitCode::name, #name, exit_code_detail::cached, exit_code_detail::fromChild, rank, text},
+    QOR_INSPECT_EXIT_CODES(QOR_INSPECT_EXIT_CODE_FACTS)
+#undef QOR_INSPECT_EXIT_CODE_FACTS
+};
+
+inline constexpr std::size_t kExitCodeCount = sizeof kExitCodes / sizeof kExitCodes[0];
+
+namespace exit_code_detail {
+constexpr bool NumberedInOrder() {
+  for (std::size_t at = 0; at < kExitCodeCount; ++at)
+    if (static_cast<std::size_t>(kExitCodes[at].code) != at) return false;
+  return true;
+}
+}  // namespace exit_code_detail
+static_assert(exit_code_detail::NumberedInOrder(),
+              "ExitCodeList.h: the codes count up from 0, one each");
+
+// The facts of `code`, which must be one of the list's.
+constexpr const ExitCodeFacts& FactsOf(ExitCode code) {
+  return kExitCodes[static_cast<std::size_t>(code)];
+}
+
+// Whether `number` is a code of the list (a child's report is outside
+// input: its number is checked before it is taken for a code).
+constexpr bool IsExitCode(long long number) {
+  return number >= 0 && static_cast<unsigned long long>(number) < kExitCodeCount;
+}
 
 #endif

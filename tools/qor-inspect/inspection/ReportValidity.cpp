@@ -125,20 +125,7 @@ std::vector<std::string> ReportDefects(const DemoReport& report) {
   return std::move(defects).Found();
 }
 
-bool IsChildFailure(ExitCode code) {
-  switch (code) {
-    case ExitCode::Failed:
-    case ExitCode::ModuleNotFound:
-    case ExitCode::NotLoadable:
-    case ExitCode::NotAModule:
-    case ExitCode::RegistrationFailed:
-    case ExitCode::NoLayoutServices:
-    case ExitCode::FileChanged:
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsChildFailure(ExitCode code) { return FactsOf(code).fromChild; }
 
 std::string Shortened(const std::string& message) {
   if (message.size() <= kLongestFailureMessage) return message;

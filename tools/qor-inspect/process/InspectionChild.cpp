@@ -121,7 +121,7 @@ ModuleFailure FailureFrom(const Json& json) {
   if (!exitCode.is_number_integer() || exitCode < INT_MIN || exitCode > INT_MAX)
     throw std::runtime_error("its failure code is not an exit code");
   const int code = exitCode.get<int>();
-  if (!IsChildFailure(static_cast<ExitCode>(code)))
+  if (!IsExitCode(code) || !IsChildFailure(static_cast<ExitCode>(code)))
     throw std::runtime_error("it ends with the failure code " + std::to_string(code) +
                              ", which an inspection cannot give");
   return {static_cast<ExitCode>(code), Shortened(json.at("message").get<std::string>())};

@@ -37,6 +37,13 @@ T Integer(const Json& value) {
   throw std::runtime_error("a number that is no integer of its range");
 }
 
+// A code of the one list; any other number is refused, not cast.
+ExitCode ExitCodeFrom(const Json& value) {
+  const int number = Integer<int>(value);
+  if (!IsExitCode(number)) throw std::runtime_error("an exit code that the tool has not");
+  return static_cast<ExitCode>(number);
+}
+
 template <class T>
 std::optional<T> Optional(const Json& value) {
   if (value.is_null()) return std::nullopt;
@@ -234,7 +241,7 @@ void from_json(const Json& json, ModuleReport& module) {
   module.name = json.at("name").get<std::string>();
   module.file = Optional<std::string>(json.at("file")).value_or("");
   if (const Json& failure = json.at("failure"); !failure.is_null())
-    module.failure = ModuleFailure{static_cast<ExitCode>(Integer<int>(failure.at("exitCode"))),
+    module.failure = ModuleFailure{ExitCodeFrom(failure.at("exitCode")),
                                    failure.at("message").get<std::string>()};
   module.output = OutputFrom(json.at("output"));
   if (const Json& marker = json.at("marker"); !marker.is_null()) {
