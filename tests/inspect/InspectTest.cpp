@@ -1,6 +1,7 @@
 // qor-inspect run as users run it: the built tool, in a process of its own,
 // on the built module and on fixture libraries, its output read back.
 
+#include "ExitCode.h"
 #include "InspectRun.h"
 #include "InspectSystem.h"
 #include "InterfaceTable.h"
@@ -46,7 +47,8 @@ std::vector<std::string> Words(const std::string& line) {
 TEST(InspectBrenmodTest, JsonReportListsTheInterfacesInTableOrder) {
   const JsonValue report = InspectJson({"Brenmod"});
   EXPECT_EQ(Keys(report),
-            (std::vector<std::string>{"document", "format", "modules", "developmentStage"}));
+            (std::vector<std::string>{"document", "format", "modules", "developmentStage",
+                                      "warnings", "faults", "collisions", "summary"}));
   EXPECT_EQ(report.at("document").get<std::string>(), "inspection");
   EXPECT_EQ(report.at("format").get<long long>(), 2);
   ASSERT_EQ(report.at("modules").size(), 1u);
@@ -73,7 +75,10 @@ TEST(InspectBrenmodTest, TextReportShowsTheSameTableInColumns) {
                                         "Brenframe", "QORBaseUnknown", "8", "(interface)", "yes"}));
   }
   EXPECT_EQ(lines[5 + kInterfaceCount].rfind("  switches:", 0), 0u) << lines[5 + kInterfaceCount];
-  EXPECT_EQ(lines.back().rfind("development stage: off", 0), 0u) << lines.back();
+  // The development stage, and the summary last.
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3].rfind("development stage: off", 0), 0u) << result.out;
+  EXPECT_EQ(lines.back(), "summary: 1 module: 1 inspected; exit status 0");
 }
 
 // The switches are captured when the module is loaded: a fresh tool process
@@ -297,7 +302,18 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
     SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
     const ChildResult result = Inspect(c.arguments);
     EXPECT_EQ(result.exitCode, c.exitCode);
-    EXPECT_EQ(result.out, "");
+    // A bad command line and the demo write nothing; a run of modules
+    // still writes its report, which ends with its exit status.
+    const std::vector<std::string> out = Lines(result.out);
+    if (c.exitCode == 2 || c.arguments[0] == "--demo")
+      EXPECT_EQ(result.out, "");
+    else if (out.empty())
+      ADD_FAILURE() << "no report";
+    else
+      EXPECT_EQ(out.back(), "summary: 1 module: 0 inspected, 1 failed (1 " +
+                                std::string(kExitCodes[c.exitCode].label) + ", " +
+                                std::to_string(c.exitCode) + "); exit status " +
+                                std::to_string(c.exitCode));
     EXPECT_EQ(result.err.rfind("qor-inspect: ", 0), 0u) << result.err;
     EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
@@ -400,7 +416,8 @@ TEST(InspectSearchTest, AModuleIsAlsoFoundByItsSoname) {
 // hang at load would end the listing.
 TEST(InspectSearchTest, WithoutAModuleTheModulesOnTheSearchPathAreListed) {
   const JsonValue list = InspectJson({"--module-path", kFixtures});
-  EXPECT_EQ(Keys(list), (std::vector<std::string>{"document", "format", "searchPath", "modules"}));
+  EXPECT_EQ(Keys(list), (std::vector<std::string>{"document", "format", "searchPath", "modules",
+                                                  "warnings", "summary"}));
   EXPECT_EQ(list.at("document").get<std::string>(), "module-list");
   EXPECT_EQ(list.at("searchPath"), JsonValue::array({kFixtures}));
   std::vector<std::string> names;
@@ -423,7 +440,7 @@ TEST(InspectSearchTest, WithoutAModuleTheModulesOnTheSearchPathAreListed) {
   const ChildResult text = Inspect({});
   EXPECT_EQ(text.exitCode, 0);
   EXPECT_EQ(text.out, "modules on the search path (" + TextPath(kBuildLibraries) +
-                          "):\n    Brenmod  " + TextPath(kBrenmodFile) + "\n");
+                          "):\n    Brenmod  " + TextPath(kBrenmodFile) + "\n1 module\n");
 }
 
 }  // namespace

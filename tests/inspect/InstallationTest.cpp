@@ -62,8 +62,10 @@ std::vector<std::string> Names(const JsonValue& document) {
 
 // The document without what differs from run to run (the cost of each
 // load, and what a sanitizer build writes of a crash: its process and
-// addresses) or from a cached run (the mark).
+// addresses) or from a cached run (the mark, the lines that say so, the
+// counts and a warning of the cache).
 JsonValue Comparable(JsonValue document) {
+  for (const char* key : {"warnings", "faults", "summary"}) document.erase(key);
   for (JsonValue& module : document.at("modules")) {
     module.erase("load");
     module.erase("cached");
@@ -143,7 +145,11 @@ TEST(InspectInstallationTest, TheCacheKeepsWhatIsUnchangedAndLoadsWhatChanged) {
   EXPECT_EQ(CachedMarks(second.document), all);
   EXPECT_EQ(Comparable(second.document), Comparable(first.document));
   EXPECT_EQ(second.result.exitCode, first.result.exitCode);
-  EXPECT_EQ(second.result.err, first.result.err);
+  // The crash's line says where it comes from, and how to have it again.
+  EXPECT_EQ(Lines(second.result.err),
+            std::vector<std::string>{Lines(first.result.err).at(0) +
+                                     " (from the result cache: --rescan inspects it again)"});
+  EXPECT_EQ(second.document.at("summary").at("cached"), kInstalledModules.size());
   EXPECT_EQ(second.document.at("modules").at(1).at("load"),
             first.document.at("modules").at(1).at("load"));
   EXPECT_EQ(LoadsNoted(log), 1u);
@@ -266,23 +272,29 @@ TEST(InspectInstallationTest, CheckFindsTheFaultsThatShowAcrossModules) {
        16,
        "qor-inspect: identifier " + identifier +
            " is registered for more than one interface: QORIAlpha in RegistersAlpha, "
-           "QORIOmega in ClaimsAlphasIdentifier"},
+           "QORIOmega in ClaimsAlphasIdentifier; loaded together, the module loaded first "
+           "holds the binding: RegistersAlpha in this run's order"},
       {"one interface under two identifiers",
        {"RegistersAlpha", "RenamesAlpha"},
        17,
        "qor-inspect: interface QORIAlpha is registered under more than one identifier: " +
-           identifier + " in RegistersAlpha, 5A3B1F02-4444-4555-8666-777788889900 in RenamesAlpha"},
+           identifier +
+           " in RegistersAlpha, 5A3B1F02-4444-4555-8666-777788889900 in RenamesAlpha; a lookup "
+           "of the name finds the metaclass entered last"},
       {"one interface under two identifiers in one module",
        {"TwiceNamed"},
        17,
        "qor-inspect: interface QORITwiceNamed is registered under more than one identifier: "
        "5A3B1F10-4444-4555-8666-777788889900 in TwiceNamed, "
-       "5A3B1F11-4444-4555-8666-777788889900 in TwiceNamed"},
+       "5A3B1F11-4444-4555-8666-777788889900 in TwiceNamed; a lookup of the name finds the "
+       "metaclass entered last"},
       {"one interface by two modules",
        {"RegistersAlpha", "CopiesAlpha"},
        18,
        "qor-inspect: interface QORIAlpha " + identifier +
-           " is registered by more than one module: RegistersAlpha, CopiesAlpha"},
+           " is registered by more than one module: RegistersAlpha, CopiesAlpha; loaded "
+           "together, the module loaded first holds the binding: RegistersAlpha in this run's "
+           "order"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -319,15 +331,16 @@ TEST(InspectInstallationTest, FindNamesWhoRegistersAnInterfaceByNameOrIdentifier
             (std::vector<std::string>{"ClaimsAlphasIdentifier QORIOmega", "CopiesAlpha QORIAlpha",
                                       "RegistersAlpha QORIAlpha"}));
   const ChildResult text = Inspect({"--module-path", kColliding, "--find", "QORIOmega"});
-  EXPECT_EQ(Lines(text.out),
-            std::vector<std::string>{"    QORIOmega  5A3B1F01-4444-4555-8666-777788889900  "
-                                     "ClaimsAlphasIdentifier  " +
-                                     TextPath(LibraryFile(kColliding, "ClaimsAlphasIdentifier"))});
+  EXPECT_EQ(Lines(text.out), (std::vector<std::string>{
+                                 "    QORIOmega  5A3B1F01-4444-4555-8666-777788889900  "
+                                 "ClaimsAlphasIdentifier  " +
+                                     TextPath(LibraryFile(kColliding, "ClaimsAlphasIdentifier")),
+                                 "", "summary: 5 modules: 5 inspected; exit status 0"}));
   const ChildResult none = Inspect({"--module-path", kColliding, "--find", "QORINobody"});
   EXPECT_EQ(none.exitCode, 3);
-  EXPECT_EQ(none.out, "");
   EXPECT_EQ(Lines(none.err),
             std::vector<std::string>{"qor-inspect: no module registers 'QORINobody'"});
+  EXPECT_EQ(Lines(none.out).back(), "summary: 5 modules: 5 inspected; exit status 3");
 }
 
 TEST(InspectInstallationTest, NoProgressLineWhenStandardErrorIsNoTerminal) {

@@ -3,21 +3,12 @@
 
 #include "InspectionChild.h"
 #include "ReportOutput.h"
+#include "RunRequest.h"
 
 #include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
-
-// One module to inspect, as the command line named it.
-struct ModuleRequest {
-  enum class Kind {
-    Name,  // a module name, looked up on the search path
-    File,  // a file, opened as given
-  };
-  Kind kind;
-  std::string text;
-};
 
 // The module whose layout services --demo runs when no module is given.
 inline constexpr char kDemoModule[] = "Brenmod";

@@ -4,6 +4,7 @@
 #include "ModuleInspection.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct CheckedModuleFile {
 // ModuleNotFound when there is no such file, NotLoadable when it cannot be
 // read, is no regular file or has a problem.
 CheckedModuleFile CheckModuleFile(const std::string& path);
+
+// Why the checked file of the module `name` is no module, from its exports
+// alone (no marker, or one of C++ linkage), as a line naming the file; or
+// nothing when it exports its marker.
+std::optional<std::string> MarkerProblem(const CheckedModuleFile& checked, const std::string& name);
 
 // What the file `checked` says against `report`, which the module's child
 // sent: its marker is its name's, and the file exports it; where the file

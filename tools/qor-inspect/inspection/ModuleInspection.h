@@ -2,6 +2,8 @@
 #define ModuleInspection_h
 
 #include "InspectFailure.h"
+#include "Registration.h"
+#include "RunSummary.h"
 
 #include <cstdint>
 #include <optional>
@@ -93,12 +95,18 @@ struct ModuleReport {
 };
 
 struct InspectionReport {
-  std::vector<ModuleReport> modules;  // in command-line order
+  std::vector<ModuleReport> modules;  // in command-line order, or by name
   // Whether QORDevelopmentStage holds exactly "TRUE" in this process: the
   // rule that a module applies at its first assertion report. The tool reads
   // it itself; no module exports the state it computes.
   bool developmentStage = false;
   bool checked = false;  // --check: the text shows each module's soundness
+  // What the run said on standard error besides the faults: folders of the
+  // search path and entries skipped, the result cache.
+  std::vector<std::string> warnings;
+  std::vector<RunFault> faults;                  // every cause, in the order written
+  std::vector<RegistrationConflict> collisions;  // with --check, also among the faults
+  std::optional<RunSummary> summary;
 };
 
 // A module library that the platform has loaded and registered, its marker

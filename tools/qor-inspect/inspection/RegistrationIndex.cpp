@@ -32,13 +32,14 @@ std::string IdentifierForm(std::string text) {
 }
 
 // The registrations of each value of `key` that has more than one `other`
-// across `minimumModules` modules or more,
-// each fault a line: the value, `what` it is registered as, and each
-// registration as `shown`.
-template <class Key, class Other, class Shown>
+// across `minimumModules` modules or more, each fault a line: the value,
+// `what` it is registered as, each registration as `shown`, and what
+// follows from it, given the first registration.
+template <class Key, class Other, class Shown, class Consequence>
 void AddConflicts(const std::vector<Registration>& all, const Key& key, const Other& other,
-                  const Shown& shown, std::size_t minimumModules, ExitCode code,
-                  const std::string& what, std::vector<RegistrationConflict>& conflicts) {
+                  const Shown& shown, const Consequence& consequence, std::size_t minimumModules,
+                  ExitCode code, const std::string& what,
+                  std::vector<RegistrationConflict>& conflicts) {
   std::map<std::string, std::vector<const Registration*>> byKey;
   for (const Registration& registration : all)
     if (!registration.interfaceName.empty()) byKey[key(registration)].push_back(&registration);
@@ -49,15 +50,14 @@ void AddConflicts(const std::vector<Registration>& all, const Key& key, const Ot
       modules.insert(registration->module);
     }
     if (others.size() < 2 || modules.size() < minimumModules) continue;
-    std::string text = value;
-    text += " is registered ";
-    text += what;
-    text += ":";
+    RegistrationConflict conflict{code, value + " is registered " + what + ":", {}};
     for (std::size_t at = 0; at < registrations.size(); ++at) {
-      text += at ? ", " : " ";
-      text += shown(*registrations[at]);
+      conflict.text += at ? ", " : " ";
+      conflict.text += shown(*registrations[at]);
+      conflict.registrations.push_back(*registrations[at]);
     }
-    conflicts.push_back({code, text});
+    conflict.text += consequence(*registrations.front());
+    conflicts.push_back(std::move(conflict));
   }
 }
 
@@ -81,14 +81,23 @@ std::vector<RegistrationConflict> RegistrationConflicts(const std::vector<Module
   const auto module = [](const Registration& r) { return r.module; };
   const auto nameIn = [](const Registration& r) { return r.interfaceName + " in " + r.module; };
   const auto identifierIn = [](const Registration& r) { return r.identifier + " in " + r.module; };
+  // The dictionary keeps the first binding of an identifier, and enters a
+  // name anew each time: what a lookup finds depends on the load order.
+  const auto firstHolds = [](const Registration& first) {
+    return "; loaded together, the module loaded first holds the binding: " + first.module +
+           " in this run's order";
+  };
+  const auto lastFound = [](const Registration&) {
+    return std::string("; a lookup of the name finds the metaclass entered last");
+  };
   std::vector<RegistrationConflict> conflicts;
   // One identifier for two interfaces within one module is a soundness
   // fault already: the dictionary keeps one binding of an identifier.
-  AddConflicts(all, identifier, name, nameIn, 2, ExitCode::IdentifierConflict,
+  AddConflicts(all, identifier, name, nameIn, firstHolds, 2, ExitCode::IdentifierConflict,
                "for more than one interface", conflicts);
-  AddConflicts(all, name, identifier, identifierIn, 1, ExitCode::NameConflict,
+  AddConflicts(all, name, identifier, identifierIn, lastFound, 1, ExitCode::NameConflict,
                "under more than one identifier", conflicts);
-  AddConflicts(all, interface, module, module, 2, ExitCode::RegisteredTwice,
+  AddConflicts(all, interface, module, module, firstHolds, 2, ExitCode::RegisteredTwice,
                "by more than one module", conflicts);
   for (RegistrationConflict& conflict : conflicts)
     conflict.text = (conflict.code == ExitCode::IdentifierConflict ? "identifier " : "interface ") +

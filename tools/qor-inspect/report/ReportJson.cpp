@@ -205,6 +205,45 @@ Json ToJson(const std::optional<BaselineComparison>& comparison) {
           {"changes", changes}};
 }
 
+Json ToJson(const Registration& registration) {
+  return {{"interface", registration.interfaceName},
+          {"identifier", registration.identifier},
+          {"module", registration.module},
+          {"file", registration.file}};
+}
+
+Json ToJson(const std::vector<RunFault>& faults) {
+  Json list = Json::array();
+  for (const RunFault& fault : faults)
+    list.push_back({{"exitCode", static_cast<int>(fault.code)},
+                    {"module", fault.module.empty() ? Json(nullptr) : Json(fault.module)},
+                    {"message", fault.message}});
+  return list;
+}
+
+Json ToJson(const CodeCounts& counts) {
+  Json list = Json::array();
+  for (const auto& [code, count] : counts)
+    list.push_back({{"exitCode", static_cast<int>(code)}, {"count", count}});
+  return list;
+}
+
+Json ToJson(const std::optional<RunSummary>& summary) {
+  if (!summary) return nullptr;
+  return {{"modules", summary->modules},
+          {"inspected", summary->inspected},
+          {"sound", summary->sound ? Json(*summary->sound) : Json(nullptr)},
+          {"failures", ToJson(summary->failures)},
+          {"collisions", ToJson(summary->collisions)},
+          {"incompatible", summary->incompatible},
+          {"cached", summary->cached},
+          {"notModules", summary->notModules},
+          {"skipped", summary->skipped},
+          {"foldersNotRead", summary->foldersNotRead},
+          {"exitStatus", static_cast<int>(summary->status)},
+          {"line", SummaryLine(*summary)}};
+}
+
 Json Soundness(const std::vector<std::string>& problems) {
   return {{"sound", problems.empty()}, {"problems", problems}};
 }
@@ -321,32 +360,50 @@ std::string RenderJson(const DemoReport& report) {
 }
 
 std::string RenderJson(const InspectionReport& report) {
+  Json collisions = Json::array();
+  for (const RegistrationConflict& collision : report.collisions) {
+    Json registrations = Json::array();
+    for (const Registration& registration : collision.registrations)
+      registrations.push_back(ToJson(registration));
+    collisions.push_back({{"exitCode", static_cast<int>(collision.code)},
+                          {"message", collision.text},
+                          {"registrations", registrations}});
+  }
   return JsonText(
       {{"document", "inspection"},
        {"format", kJsonFormat},
        {"modules", report.modules},
-       {"developmentStage", {{"on", report.developmentStage}, {"source", "environment"}}}});
+       {"developmentStage", {{"on", report.developmentStage}, {"source", "environment"}}},
+       {"warnings", report.warnings},
+       {"faults", ToJson(report.faults)},
+       {"collisions", collisions},
+       {"summary", ToJson(report.summary)}});
 }
 
 std::string RenderJson(const ModuleList& list) {
   Json modules = Json::array();
-  for (const ModuleOnPath& module : list.modules)
+  for (const ListedModule& module : list.modules)
     modules.push_back({{"name", module.name}, {"file", module.file}});
   return JsonText({{"document", "module-list"},
                    {"format", kJsonFormat},
                    {"searchPath", list.searchPath},
-                   {"modules", modules}});
+                   {"modules", modules},
+                   {"warnings", list.warnings},
+                   {"summary",
+                    {{"modules", list.modules.size()},
+                     {"skipped", list.skipped},
+                     {"unreadable", list.unreadable},
+                     {"foldersNotRead", list.foldersNotRead}}}});
 }
 
 std::string RenderJson(const FindReport& found) {
   Json registrations = Json::array();
   for (const Registration& registration : found.registrations)
-    registrations.push_back({{"interface", registration.interfaceName},
-                             {"identifier", registration.identifier},
-                             {"module", registration.module},
-                             {"file", registration.file}});
+    registrations.push_back(ToJson(registration));
   return JsonText({{"document", "find"},
                    {"format", kJsonFormat},
                    {"query", found.query},
-                   {"registrations", registrations}});
+                   {"registrations", registrations},
+                   {"faults", ToJson(found.faults)},
+                   {"summary", ToJson(found.summary)}});
 }
