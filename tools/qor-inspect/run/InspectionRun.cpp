@@ -103,8 +103,10 @@ RunOutcome RunInspection(const RunRequest& request, const std::optional<Baseline
   std::size_t notModules = 0, skipped = 0, foldersNotRead = 0;
 
   std::vector<Slot> slots;
+  std::vector<std::string> folders;
   if (request.all) {
     const SearchPathFiles files = source.Files();
+    folders = files.folders;
     for (const FolderProblem& problem : files.folderProblems) {
       ++foldersNotRead;
       const std::string line =
@@ -126,10 +128,6 @@ RunOutcome RunInspection(const RunRequest& request, const std::optional<Baseline
       slot.report.file = listed.file;
       slots.push_back(std::move(slot));
     }
-    if (request.check && slots.empty())
-      runFaults.push_back({ExitCode::Unchecked, "",
-                           "--check checked nothing: no module on the search path (" +
-                               FoldersText(files.folders) + ")"});
   } else {
     for (const ModuleRequest& module : request.modules)
       slots.push_back(Slot{RequestedModule(module, source), false});
@@ -210,6 +208,11 @@ RunOutcome RunInspection(const RunRequest& request, const std::optional<Baseline
     reported.insert(slot.report.name);
     report.modules.push_back(std::move(slot.report));
   }
+
+  if (request.check && report.modules.empty())
+    runFaults.push_back(
+        {ExitCode::Unchecked, "",
+         "--check checked nothing: no module on the search path (" + FoldersText(folders) + ")"});
 
   if (baseline) {
     for (ModuleReport& module : report.modules)
