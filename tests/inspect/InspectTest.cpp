@@ -376,7 +376,7 @@ TEST(InspectFileTest, AFileWithoutAFolderIsOpenedInTheCurrentOne) {
 TEST(InspectUsageTest, HelpSaysThatInspectingRunsTheModulesCode) {
   const ChildResult result = Inspect({"--help"});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out.rfind("usage: qor-inspect", 0), 0u) << result.out;
+  EXPECT_EQ(result.out.rfind("Usage: qor-inspect", 0), 0u) << result.out;
   EXPECT_NE(result.out.find("Inspecting a module runs its code: its load code"), std::string::npos)
       << result.out;
   EXPECT_EQ(result.err, "");

@@ -181,6 +181,36 @@ TEST(InspectInstallationTest, TheCacheKeepsWhatIsUnchangedAndLoadsWhatChanged) {
   EXPECT_EQ(LoadsNoted(log), 5u);
 }
 
+// A report rests on its file and on every library of its process: a mode
+// changed (which the modification time does not show) or a library
+// rewritten makes it be inspected again.
+TEST(InspectInstallationTest, ACachedReportHoldsWhileItsFileAndLibrariesAreAsTheyWere) {
+  const fs::path folder = Scratch("libraries");
+  for (const char* name : {"OriginUser", "MarkerProvider"})
+    fs::copy_file(LibraryFile(ToolPath(FIXTURE_MODULE_DIR), name), folder / LibraryName(name));
+  const fs::path module = folder / LibraryName("OriginUser");
+  const fs::path library = folder / LibraryName("MarkerProvider");
+  const EnvironmentChanges cached = {{"QOR_INSPECT_CACHE", (folder / "cache.json").string()}};
+  const auto isCached = [&] {
+    const JsonValue document = InspectJson({"--file", module.string()}, cached);
+    const JsonValue& report = document.at("modules").at(0);
+    EXPECT_TRUE(report.at("failure").is_null()) << report.dump();
+    return report.at("cached").get<bool>();
+  };
+  EXPECT_FALSE(isCached());
+  EXPECT_TRUE(isCached());
+  // Its own mode, which changes no modification time.
+  fs::permissions(module, fs::perms::owner_write, fs::perm_options::remove);
+  EXPECT_FALSE(isCached());
+  EXPECT_TRUE(isCached());
+  // A library it needs, rewritten with the same bytes.
+  const std::string bytes = ReadText(library);
+  fs::remove(library);
+  WriteText(library, bytes);
+  EXPECT_FALSE(isCached());
+  EXPECT_TRUE(isCached());
+}
+
 TEST(InspectInstallationTest, ACacheFileThatIsNotSoundIsIgnoredWithOneLineAndReplaced) {
   const fs::path folder = Scratch("damaged");
   const fs::path cacheFile = folder / "cache.json";

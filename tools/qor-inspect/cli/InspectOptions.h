@@ -53,8 +53,13 @@ InspectOptions ParseOptions(int argc, const char* const* argv);
 // The most inspections that -j runs at once.
 inline constexpr unsigned kMostJobs = 1024;
 
-// The text that --help prints.
+// The text that --help prints, in the form that help2man makes a manual
+// page of: the usage lines, the description, the options, then the exit
+// codes (ExitStatusText).
 std::string UsageText();
+
+// The exit codes as --help ends with them, from ExitCodeList.h.
+std::string ExitStatusText();
 
 // The line that --version prints.
 std::string VersionText();

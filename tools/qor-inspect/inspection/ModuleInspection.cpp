@@ -215,6 +215,7 @@ ModuleReport InspectModule(const std::string& file) {
   report.markerAnswer = module.markerAnswer;
   report.tables = TablesOf(module.handle, module.file);
   report.switches = SwitchesOf(module.handle);
+  report.libraries = LoadedLibraryFiles();
   return report;
 }
 

@@ -90,7 +90,11 @@ struct ModuleReport {
   std::vector<RegistrationTable> tables;
   std::vector<SwitchAnswer> switches;  // every query, in a fixed order
   std::optional<LoadCost> load;        // of an inspected module
-  bool cached = false;                 // taken from the result cache, not from a load in this run
+  // The files of the libraries that the inspection's process held once the
+  // module was loaded (LoadedLibraryFiles): what it needs and the tool's
+  // own. A cached report holds while each of them is as it was.
+  std::vector<std::string> libraries;
+  bool cached = false;  // taken from the result cache, not from a load in this run
   std::optional<BaselineComparison> comparison;  // with --compare
 };
 

@@ -270,6 +270,7 @@ void to_json(Json& json, const ModuleReport& module) {
       {"load", module.load ? Json{{"microseconds", module.load->microseconds},
                                   {"residentBytes", module.load->residentBytes}}
                            : Json(nullptr)},
+      {"libraries", module.libraries},
       {"cached", module.cached},
       {"soundness", inspected ? Soundness(SoundnessProblems(module)) : Json(nullptr)},
       {"comparison", ToJson(module.comparison)}};
@@ -295,6 +296,8 @@ void from_json(const Json& json, ModuleReport& module) {
     module.load = LoadCost{Unsigned(load->at("microseconds")), Unsigned(load->at("residentBytes"))};
   if (const auto cached = json.find("cached"); cached != json.end())
     module.cached = cached->get<bool>();
+  if (const auto libraries = json.find("libraries"); libraries != json.end())
+    module.libraries = libraries->get<std::vector<std::string>>();
 }
 
 void to_json(Json& json, const DemoReport& report) {

@@ -16,7 +16,7 @@ std::optional<ResultStore::Known> CachedResults::Find(const std::string& file) {
 void CachedResults::Keep(const std::string& file, const Known& known) {
   const auto seen = seen_.find(file);
   if (seen == seen_.end() || !seen->second) return;
-  cache_.Store(file, {*seen->second, known.report});
+  cache_.Store(file, *seen->second, known.report);
 }
 
 void CachedResults::Save() { cache_.Save(); }

@@ -10,15 +10,20 @@
 #include <string>
 
 // What tells one version of a file from another without reading it: a
-// file rewritten or replaced has another size, time or file number.
+// file rewritten or replaced has another size, time or file number, and
+// one whose mode or owner changed (chmod, chown), which the modification
+// time does not show, has another change time.
 struct FileIdentity {
   std::uint64_t device = 0;  // on Windows, the volume's serial number
   std::uint64_t inode = 0;   // on Windows, the file index
   std::uint64_t size = 0;
   std::int64_t modifiedNanoseconds = 0;  // since the system's epoch
+  std::int64_t changedNanoseconds = 0;   // the inode's change (on Windows, ChangeTime)
+  std::uint32_t mode = 0;                // on Windows, the file's attributes
   bool operator==(const FileIdentity& other) const {
     return device == other.device && inode == other.inode && size == other.size &&
-           modifiedNanoseconds == other.modifiedNanoseconds;
+           modifiedNanoseconds == other.modifiedNanoseconds &&
+           changedNanoseconds == other.changedNanoseconds && mode == other.mode;
   }
   bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };

@@ -41,6 +41,9 @@ std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
   identity.size = static_cast<std::uint64_t>(status.st_size);
   identity.modifiedNanoseconds =
       static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+  identity.changedNanoseconds =
+      static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+  identity.mode = static_cast<std::uint32_t>(status.st_mode);
   return identity;
 }
 
