@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -380,6 +382,42 @@ TEST(InspectUsageTest, HelpSaysThatInspectingRunsTheModulesCode) {
   EXPECT_NE(result.out.find("Inspecting a module runs its code: its load code"), std::string::npos)
       << result.out;
   EXPECT_EQ(result.err, "");
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The exit codes are written once, in the source's list; the guide's table
+// and the manual page's section are held to it here, --help is made from it.
+TEST(InspectUsageTest, TheExitCodesReadTheSameInTheGuideAndTheManualPage) {
+  std::vector<std::string> rows;
+  for (const std::string& line : Lines(FileText(USING_GUIDE)))
+    if (line.rfind("| ", 0) == 0 && line.size() > 2 &&
+        std::isdigit(static_cast<unsigned char>(line[2])))
+      rows.push_back(line);
+  std::vector<std::string> expected;
+  for (const ExitCodeFacts& facts : kExitCodes)
+    expected.push_back("| " + std::to_string(static_cast<int>(facts.code)) + " | " + facts.text +
+                       " | " + std::to_string(facts.rank) + " | " + (facts.cached ? "yes" : "no") +
+                       " |");
+  EXPECT_EQ(rows, expected) << "docs/using.md's table of exit codes differs from ExitCodeList.h";
+
+#ifdef QOR_INSPECT_MAN_PAGE
+  const std::string page = FileText(QOR_INSPECT_MAN_PAGE);
+  const std::size_t section = page.find("\n.SH \"EXIT STATUS\"\n");
+  ASSERT_NE(section, std::string::npos);
+  EXPECT_EQ(page.find("EXIT STATUS", section + 10), std::string::npos) << "a second one";
+  EXPECT_EQ(page.find("Exit status"), std::string::npos);
+  const std::string exitStatus = page.substr(section, page.find("\n.SH ", section + 1) - section);
+  for (const ExitCodeFacts& facts : kExitCodes)
+    EXPECT_NE(exitStatus.find("\n.TP\n" + std::to_string(static_cast<int>(facts.code)) + "\n"),
+              std::string::npos)
+        << facts.name;
+#endif
 }
 
 TEST(InspectUsageTest, VersionIsTheProjectsOnOneLine) {
