@@ -91,180 +91,229 @@ RunSummary Summarise(const InspectionReport& report, bool check) {
   return summary;
 }
 
-}  // namespace
+// The lines of what a run skips: a folder that cannot be read, an entry
+// that is no module's file.
+std::string FolderLine(const FolderProblem& problem) {
+  return "the folder " + problem.folder + " of the search path " + problem.cause;
+}
 
-RunOutcome RunInspection(const RunRequest& request, const std::optional<Baseline>& baseline,
-                         const ModuleSource& source, Inspections& inspections, ResultStore* store,
-                         const RunProgress& progress) {
-  RunOutcome outcome;
-  InspectionReport& report = outcome.report;
-  report.checked = request.check;
-  std::vector<RunFault> runFaults;  // the run's own, after the modules'
-  std::size_t notModules = 0, skipped = 0, foldersNotRead = 0;
+std::string SkippedLine(const ListedFile& listed) {
+  return listed.file + " " + *listed.problem + "; skipped";
+}
 
-  std::vector<Slot> slots;
-  std::vector<std::string> folders;
-  if (request.all) {
-    const SearchPathFiles files = source.Files();
-    folders = files.folders;
+// One run, phase by phase, in the order RunInspection calls them.
+class Run {
+public:
+  Run(const RunRequest& request, const std::optional<Baseline>& baseline,
+      const ModuleSource& source, ResultStore* store)
+      : request_(request), baseline_(baseline), source_(source), store_(store) {
+    outcome_.report.checked = request.check;
+  }
+
+  // The modules of the command line, or with --all of the whole path.
+  void TakeTargets() {
+    if (!request_.all) {
+      for (const ModuleRequest& module : request_.modules)
+        slots_.push_back(Slot{RequestedModule(module, source_), false});
+      return;
+    }
+    const SearchPathFiles files = source_.Files();
+    folders_ = files.folders;
     for (const FolderProblem& problem : files.folderProblems) {
-      ++foldersNotRead;
-      const std::string line =
-          "the folder " + problem.folder + " of the search path " + problem.cause;
-      if (request.check)
-        runFaults.push_back(
-            {ExitCode::Unchecked, "", line + ": --check cannot vouch for the modules it holds"});
+      ++foldersNotRead_;
+      if (request_.check)
+        runFaults_.push_back(
+            {ExitCode::Unchecked, "",
+             FolderLine(problem) + ": --check cannot vouch for the modules it holds"});
       else
-        report.warnings.push_back(line);
+        outcome_.report.warnings.push_back(FolderLine(problem));
     }
     for (const ListedFile& listed : files.files) {
       if (listed.problem) {
-        ++skipped;
-        report.warnings.push_back(listed.file + " " + *listed.problem + "; skipped");
+        ++skipped_;
+        outcome_.report.warnings.push_back(SkippedLine(listed));
         continue;
       }
       Slot slot;
       slot.report.name = listed.name;
       slot.report.file = listed.file;
-      slots.push_back(std::move(slot));
+      slots_.push_back(std::move(slot));
     }
-  } else {
-    for (const ModuleRequest& module : request.modules)
-      slots.push_back(Slot{RequestedModule(module, source), false});
   }
 
-  // What the store knows; the rest is inspected.
-  std::vector<std::size_t> pending;
-  for (std::size_t at = 0; at < slots.size(); ++at) {
-    Slot& slot = slots[at];
-    if (slot.report.failure) continue;
-    std::optional<ResultStore::Known> known = store ? store->Find(slot.report.file) : std::nullopt;
-    if (known && !request.rescan) {
-      if (known->report) {
-        slot.report = std::move(*known->report);
-        slot.report.cached = true;
-        continue;
+  // What the store knows is taken; the rest is left to be inspected.
+  void ServeFromStore() {
+    for (std::size_t at = 0; at < slots_.size(); ++at) {
+      Slot& slot = slots_[at];
+      if (slot.report.failure) continue;
+      // Asked also with --rescan: the store notes each file as it is now.
+      std::optional<ResultStore::Known> known =
+          store_ ? store_->Find(slot.report.file) : std::nullopt;
+      if (known && !request_.rescan) {
+        if (known->report) {
+          slot.report = std::move(*known->report);
+          slot.report.cached = true;
+          continue;
+        }
+        // A file of no module: left out of --all; named, it is checked
+        // again, which reads its headers alone, to say why.
+        if (request_.all) {
+          slot.dropped = true;
+          continue;
+        }
       }
-      // A file of no module: left out of --all, and checked again when
-      // named, which reads its headers alone, to say why.
-      if (request.all) {
-        slot.dropped = true;
-        continue;
-      }
+      pending_.push_back(at);
     }
-    pending.push_back(at);
   }
 
-  std::vector<InspectionTarget> targets;
-  targets.reserve(pending.size());
-  std::vector<std::string> names;
-  names.reserve(pending.size());
-  for (const std::size_t at : pending) {
-    targets.push_back({slots[at].report.name, slots[at].report.file});
-    names.push_back(slots[at].report.name);
+  // Inspects what is left, and keeps in the store what stays true.
+  void InspectTheRest(Inspections& inspections, const RunProgress& progress) {
+    std::vector<InspectionTarget> targets;
+    std::vector<std::string> names;
+    targets.reserve(pending_.size());
+    names.reserve(pending_.size());
+    for (const std::size_t at : pending_) {
+      targets.push_back({slots_[at].report.name, slots_[at].report.file});
+      names.push_back(slots_[at].report.name);
+    }
+    if (progress.begin) progress.begin(names, request_.all);
+    InspectionEvents events;
+    events.started = [&](std::size_t index) {
+      if (progress.started) progress.started(index);
+    };
+    events.waiting = [&] {
+      if (progress.waiting) progress.waiting();
+    };
+    events.done = [&](std::size_t index, InspectionResult result) {
+      if (progress.done) progress.done(index);
+      Take(slots_[pending_[index]], std::move(result));
+    };
+    inspections.Run(targets, request_.jobs, events);
+    if (progress.end) progress.end();
+    if (!store_) return;
+    try {
+      store_->Save();
+    } catch (const std::exception& error) {
+      outcome_.report.warnings.push_back(std::string("the result cache is not saved: ") +
+                                         error.what());
+    }
+    if (std::optional<std::string> warning = store_->TakeWarning())
+      outcome_.report.warnings.insert(outcome_.report.warnings.begin(), std::move(*warning));
   }
-  if (progress.begin) progress.begin(names, request.all);
-  InspectionEvents events;
-  events.started = [&](std::size_t index) {
-    if (progress.started) progress.started(index);
-  };
-  events.waiting = [&] {
-    if (progress.waiting) progress.waiting();
-  };
-  events.done = [&](std::size_t index, InspectionResult result) {
-    if (progress.done) progress.done(index);
-    Slot& slot = slots[pending[index]];
-    // The run's names, whatever the inspection made of them.
+
+  // The verdicts: every cause named once, in order: the modules', the
+  // collisions, the run's own; then the status and the summary.
+  RunOutcome Conclude() {
+    InspectionReport& report = outcome_.report;
+    std::set<std::string> reported;
+    for (Slot& slot : slots_) {
+      if (slot.dropped) {
+        ++notModules_;
+        continue;
+      }
+      reported.insert(slot.report.name);
+      report.modules.push_back(std::move(slot.report));
+    }
+    if (request_.check && report.modules.empty())
+      runFaults_.push_back({ExitCode::Unchecked, "",
+                            "--check checked nothing: no module on the search path (" +
+                                FoldersText(folders_) + ")"});
+    if (baseline_) Compare(reported);
+
+    AddModuleFaults(report, request_.check, report.faults);
+    if (request_.check) {
+      report.collisions = RegistrationConflicts(report.modules);
+      for (const RegistrationConflict& collision : report.collisions)
+        report.faults.push_back({collision.code, "", collision.text});
+    }
+    report.faults.insert(report.faults.end(), runFaults_.begin(), runFaults_.end());
+    if (request_.find) Find();
+
+    outcome_.status = Status();
+    RunSummary summary = Summarise(report, request_.check);
+    summary.notModules = notModules_;
+    summary.skipped = skipped_;
+    summary.foldersNotRead = foldersNotRead_;
+    summary.status = outcome_.status;
+    report.summary = summary;
+    if (outcome_.found) {
+      outcome_.found->faults = report.faults;
+      outcome_.found->summary = summary;
+    }
+    return std::move(outcome_);
+  }
+
+private:
+  // What came of one inspection, under the run's names whatever the
+  // inspection made of them, kept when it stays true.
+  void Take(Slot& slot, InspectionResult result) {
     result.report.name = slot.report.name;
     result.report.file = slot.report.file;
     result.report.cached = false;
     if (result.noMarker) {
-      if (store) store->Keep(slot.report.file, ResultStore::Known{std::nullopt});
-      slot.dropped = request.all;
-    } else if (store && Keepable(result.report)) {
-      store->Keep(slot.report.file, ResultStore::Known{result.report});
+      if (store_) store_->Keep(slot.report.file, ResultStore::Known{std::nullopt});
+      slot.dropped = request_.all;
+    } else if (store_ && Keepable(result.report)) {
+      store_->Keep(slot.report.file, ResultStore::Known{result.report});
     }
     slot.report = std::move(result.report);
-  };
-  inspections.Run(targets, request.jobs, events);
-  if (progress.end) progress.end();
-
-  if (store) {
-    try {
-      store->Save();
-    } catch (const std::exception& error) {
-      report.warnings.push_back(std::string("the result cache is not saved: ") + error.what());
-    }
-    if (std::optional<std::string> warning = store->TakeWarning())
-      report.warnings.insert(report.warnings.begin(), std::move(*warning));
   }
 
-  std::set<std::string> reported;
-  for (Slot& slot : slots) {
-    if (slot.dropped) {
-      ++notModules;
-      continue;
-    }
-    reported.insert(slot.report.name);
-    report.modules.push_back(std::move(slot.report));
-  }
-
-  if (request.check && report.modules.empty())
-    runFaults.push_back(
-        {ExitCode::Unchecked, "",
-         "--check checked nothing: no module on the search path (" + FoldersText(folders) + ")"});
-
-  if (baseline) {
-    for (ModuleReport& module : report.modules)
+  // Each module held to the baseline; with --all, the whole path answers
+  // for the whole baseline, and named modules are compared alone.
+  void Compare(const std::set<std::string>& reported) {
+    for (ModuleReport& module : outcome_.report.modules)
       if (!module.failure)
-        module.comparison = CompareWithBaseline(module, baseline->modules, baseline->file);
-    // Named modules are compared alone; the whole path answers for the
-    // whole baseline.
-    if (request.all)
-      for (const ModuleReport& expected : baseline->modules)
-        if (!reported.count(expected.name))
-          runFaults.push_back({ExitCode::Incompatible, expected.name,
-                               "module '" + expected.name + "' of the baseline " + baseline->file +
-                                   " is not on the search path"});
+        module.comparison = CompareWithBaseline(module, baseline_->modules, baseline_->file);
+    if (!request_.all) return;
+    for (const ModuleReport& expected : baseline_->modules)
+      if (!reported.count(expected.name))
+        runFaults_.push_back({ExitCode::Incompatible, expected.name,
+                              "module '" + expected.name + "' of the baseline " + baseline_->file +
+                                  " is not on the search path"});
   }
 
-  AddModuleFaults(report, request.check, report.faults);
-  if (request.check) {
-    report.collisions = RegistrationConflicts(report.modules);
-    for (const RegistrationConflict& collision : report.collisions)
-      report.faults.push_back({collision.code, "", collision.text});
-  }
-  report.faults.insert(report.faults.end(), runFaults.begin(), runFaults.end());
-  if (request.find) {
-    outcome.found.emplace();
-    outcome.found->query = *request.find;
-    outcome.found->registrations = FindRegistrations(report.modules, *request.find);
-    if (outcome.found->registrations.empty())
-      report.faults.push_back(
-          {ExitCode::ModuleNotFound, "", "no module registers '" + *request.find + "'"});
+  void Find() {
+    FindReport& found = outcome_.found.emplace();
+    found.query = *request_.find;
+    found.registrations = FindRegistrations(outcome_.report.modules, found.query);
+    if (found.registrations.empty())
+      outcome_.report.faults.push_back(
+          {ExitCode::ModuleNotFound, "", "no module registers '" + found.query + "'"});
   }
 
-  if (request.find && !request.check) {
-    outcome.status =
-        outcome.found->registrations.empty() ? ExitCode::ModuleNotFound : ExitCode::Success;
-  } else {
+  // --find without --check asks only whether anything registers the name.
+  ExitCode Status() const {
+    if (request_.find && !request_.check)
+      return outcome_.found->registrations.empty() ? ExitCode::ModuleNotFound : ExitCode::Success;
     std::vector<ExitCode> causes;
-    causes.reserve(report.faults.size());
-    for (const RunFault& fault : report.faults) causes.push_back(fault.code);
-    outcome.status = RunStatus(causes);
+    causes.reserve(outcome_.report.faults.size());
+    for (const RunFault& fault : outcome_.report.faults) causes.push_back(fault.code);
+    return RunStatus(causes);
   }
 
-  RunSummary summary = Summarise(report, request.check);
-  summary.notModules = notModules;
-  summary.skipped = skipped;
-  summary.foldersNotRead = foldersNotRead;
-  summary.status = outcome.status;
-  report.summary = summary;
-  if (outcome.found) {
-    outcome.found->faults = report.faults;
-    outcome.found->summary = summary;
-  }
-  return outcome;
+  const RunRequest& request_;
+  const std::optional<Baseline>& baseline_;
+  const ModuleSource& source_;
+  ResultStore* store_;
+  RunOutcome outcome_;
+  std::vector<Slot> slots_;
+  std::vector<std::size_t> pending_;  // slots to inspect
+  std::vector<std::string> folders_;  // of the search path, with --all
+  std::vector<RunFault> runFaults_;   // the run's own, after the modules'
+  std::size_t notModules_ = 0, skipped_ = 0, foldersNotRead_ = 0;
+};
+
+}  // namespace
+
+RunOutcome RunInspection(const RunRequest& request, const std::optional<Baseline>& baseline,
+                         const ModuleSource& source, Inspections& inspections, ResultStore* store,
+                         const RunProgress& progress) {
+  Run run(request, baseline, source, store);
+  run.TakeTargets();
+  run.ServeFromStore();
+  run.InspectTheRest(inspections, progress);
+  return run.Conclude();
 }
 
 ModuleList ListModules(const ModuleSource& source) {
@@ -273,13 +322,12 @@ ModuleList ListModules(const ModuleSource& source) {
   list.searchPath = files.folders;
   for (const FolderProblem& problem : files.folderProblems) {
     ++list.foldersNotRead;
-    list.warnings.push_back("the folder " + problem.folder + " of the search path " +
-                            problem.cause);
+    list.warnings.push_back(FolderLine(problem));
   }
   for (const ListedFile& listed : files.files) {
     if (listed.problem) {
       ++list.skipped;
-      list.warnings.push_back(listed.file + " " + *listed.problem + "; skipped");
+      list.warnings.push_back(SkippedLine(listed));
       continue;
     }
     const FileVerdict verdict = source.Verdict(listed);
