@@ -50,7 +50,8 @@ void AddConflicts(const std::vector<Registration>& all, const Key& key, const Ot
       modules.insert(registration->module);
     }
     if (others.size() < 2 || modules.size() < minimumModules) continue;
-    RegistrationConflict conflict{code, value + " is registered " + what + ":", {}};
+    RegistrationConflict conflict{code, value, {}};
+    conflict.text.append(" is registered ").append(what).append(":");
     for (std::size_t at = 0; at < registrations.size(); ++at) {
       conflict.text += at ? ", " : " ";
       conflict.text += shown(*registrations[at]);
