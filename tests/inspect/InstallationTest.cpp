@@ -186,9 +186,11 @@ TEST(InspectInstallationTest, TheCacheKeepsWhatIsUnchangedAndLoadsWhatChanged) {
 // rewritten makes it be inspected again.
 TEST(InspectInstallationTest, ACachedReportHoldsWhileItsFileAndLibrariesAreAsTheyWere) {
   const fs::path folder = Scratch("libraries");
-  for (const char* name : {"OriginUser", "MarkerProvider"})
-    fs::copy_file(LibraryFile(ToolPath(FIXTURE_MODULE_DIR), name), folder / LibraryName(name));
-  const fs::path module = folder / LibraryName("OriginUser");
+  // A module that needs a library of its folder, where one can.
+  const char* const name = kNoOwnFolderDependencies ? "InspectSample" : "OriginUser";
+  for (const char* copied : {name, "MarkerProvider"})
+    fs::copy_file(LibraryFile(ToolPath(FIXTURE_MODULE_DIR), copied), folder / LibraryName(copied));
+  const fs::path module = folder / LibraryName(name);
   const fs::path library = folder / LibraryName("MarkerProvider");
   const EnvironmentChanges cached = {{"QOR_INSPECT_CACHE", (folder / "cache.json").string()}};
   const auto isCached = [&] {
@@ -199,11 +201,15 @@ TEST(InspectInstallationTest, ACachedReportHoldsWhileItsFileAndLibrariesAreAsThe
   };
   EXPECT_FALSE(isCached());
   EXPECT_TRUE(isCached());
-  // Its own mode, which changes no modification time.
+  // Its own mode, which changes no modification time (and back: Windows
+  // removes no file that is read-only).
   fs::permissions(module, fs::perms::owner_write, fs::perm_options::remove);
   EXPECT_FALSE(isCached());
   EXPECT_TRUE(isCached());
+  fs::permissions(module, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_FALSE(isCached());
   // A library it needs, rewritten with the same bytes.
+  if (kNoOwnFolderDependencies) GTEST_SKIP() << kNoOwnFolderDependencies;
   const std::string bytes = ReadText(library);
   fs::remove(library);
   WriteText(library, bytes);
