@@ -13,16 +13,17 @@ namespace fs = std::filesystem;
 
 const std::string kBrenmodFile =
     LibraryFile(ToolPath(fs::path(BUILD_LIBRARY_DIR).lexically_normal().string()), "Brenmod");
-const std::vector<std::string> kModuleKeys = {"name",      "file",   "failure",   "output",
-                                              "marker",    "tables", "switches",  "load",
-                                              "libraries", "cached", "soundness", "comparison"};
+const std::vector<std::string> kModuleKeys = {
+    "name",     "file", "failure",   "output", "marker",    "tables",    "loadedWith",
+    "switches", "load", "libraries", "cached", "soundness", "comparison"};
 const std::vector<std::string> kSwitchQueries = {"NoV4ContCreation", "IsNewDimActivated",
                                                  "NoLdrLdcActivated", "Slope", "Depth"};
 
 namespace {
 
 const std::vector<std::string> kBindingKeys = {
-    "interface", "identifier", "framework", "parent", "kind", "kindName", "dictionaryBinds"};
+    "interface", "identifier", "framework",       "parent",
+    "kind",      "kindName",   "dictionaryBinds", "dictionaryFindsName"};
 
 }  // namespace
 

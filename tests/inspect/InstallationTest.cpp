@@ -21,6 +21,7 @@ namespace {
 
 const std::string kInstallation = ToolPath(INSTALLATION_DIR);
 const std::string kColliding = ToolPath(COLLIDING_DIR);
+const std::string kChecking = ToolPath(CHECKING_DIR);
 const std::vector<std::string> kInstalledModules = {
     "InstalledCrashing", "InstalledPart1", "InstalledPart2", "InstalledPart3",
     "InstalledPart4",    "InstalledPart5", "InstalledPart6"};
@@ -299,8 +300,11 @@ TEST(InspectInstallationTest, CheckFindsTheFaultsThatShowAcrossModules) {
     const char* what;
     std::vector<std::string> modules;
     int exitCode;
-    std::string line;  // on standard error; empty for none
+    std::string line;                  // on standard error; empty for none
+    const char* unlessHere = nullptr;  // why the case cannot arise on this system
   };
+  const std::string alpha =
+      "interface QORIAlpha " + identifier + " is registered by more than one module: ";
   const Case cases[] = {
       {"one module", {"RegistersAlpha"}, 0, ""},
       {"one identifier for two interfaces",
@@ -327,14 +331,49 @@ TEST(InspectInstallationTest, CheckFindsTheFaultsThatShowAcrossModules) {
       {"one interface by two modules",
        {"RegistersAlpha", "CopiesAlpha"},
        18,
-       "qor-inspect: interface QORIAlpha " + identifier +
-           " is registered by more than one module: RegistersAlpha, CopiesAlpha; loaded "
-           "together, the module loaded first holds the binding: RegistersAlpha in this run's "
-           "order"},
+       "qor-inspect: " + alpha +
+           "RegistersAlpha, CopiesAlpha; loaded together, the module loaded first holds the "
+           "binding: RegistersAlpha in this run's order"},
+      // Checked alone: the library it loads was registered in the same
+      // process, before it.
+      {"an interface of a library that the module loads",
+       {"ReusesAlpha"},
+       18,
+       "qor-inspect: " + alpha +
+           "RegistersAlpha (loaded with ReusesAlpha), ReusesAlpha; RegistersAlpha, which "
+           "ReusesAlpha loads, holds the binding: ReusesAlpha is at fault",
+       kNoOwnFolderDependencies},
+      {"an identifier that a library the module loads binds",
+       {"TakesAlphasIdentifier"},
+       16,
+       "qor-inspect: identifier " + identifier +
+           " is registered for more than one interface: QORIAlpha in RegistersAlpha (loaded "
+           "with TakesAlphasIdentifier), QORIZeta in TakesAlphasIdentifier; RegistersAlpha, "
+           "which TakesAlphasIdentifier loads, holds the binding: TakesAlphasIdentifier is at "
+           "fault",
+       kNoOwnFolderDependencies},
+      // Loaded together, a library and the module that loads it make one
+      // fault, not two.
+      {"both on the path",
+       {"RegistersAlpha", "ReusesAlpha"},
+       18,
+       "qor-inspect: " + alpha +
+           "RegistersAlpha (loaded with ReusesAlpha), ReusesAlpha; RegistersAlpha, which "
+           "ReusesAlpha loads, holds the binding: ReusesAlpha is at fault",
+       kNoOwnFolderDependencies},
+      {"an interface that the dictionary does not find by its name",
+       {"NeverEntered"},
+       20,
+       "qor-inspect: " + TextPath(LibraryFile(kChecking, "NeverEntered")) +
+           ": the dictionary finds QORINeverEntered by identifier but not by name: the "
+           "metaclass was never entered in the dictionary (AddDictionary), so a lookup by name "
+           "finds nothing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> arguments = {"--check", "--module-path", kColliding};
+    if (c.unlessHere) continue;
+    std::vector<std::string> arguments = {"--check", "--module-path",
+                                          PathList({kColliding, kChecking})};
     arguments.insert(arguments.end(), c.modules.begin(), c.modules.end());
     const ChildResult checked = Inspect(arguments);
     EXPECT_EQ(checked.exitCode, c.exitCode);

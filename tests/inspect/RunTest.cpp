@@ -101,6 +101,7 @@ ModuleReport Registering(const std::string& name, const std::string& interfaceNa
   binding.identifier = identifier;
   binding.name = interfaceName;
   binding.dictionaryBinds = true;
+  binding.dictionaryFindsName = true;
   report.tables.push_back({3, {{1, true, {binding}}}});
   return report;
 }
@@ -111,6 +112,13 @@ ModuleReport Sound(const std::string& name) {
   std::snprintf(identifier, sizeof identifier, "5A3B1E%02X-4444-4555-8666-777788889900",
                 static_cast<unsigned>(static_cast<unsigned char>(name.at(0))));
   return Registering(name, "QORI" + name, identifier);
+}
+
+// A module whose interface the dictionary does not find by its name.
+ModuleReport NeverEntered(const std::string& name) {
+  ModuleReport report = Sound(name);
+  report.tables.front().entries.front().bindings.front().dictionaryFindsName = false;
+  return report;
 }
 
 // A module whose entry binds nothing: not sound.
@@ -255,9 +263,14 @@ TEST(RunTest, TheExitStatusNamesTheCauseOfTheHighestRank) {
        All(true),
        ExitCode::NotSound,
        {ExitCode::TimedOut, ExitCode::NotSound}},
+      {"nor a name the dictionary does not find",
+       {Result(Failing("A", ExitCode::Signalled)), Result(NeverEntered("B"))},
+       All(true),
+       ExitCode::NameNotInDictionary,
+       {ExitCode::Signalled, ExitCode::NameNotInDictionary}},
       {"without --check, soundness and collisions are not asked",
        {Result(Unsound("A")), Result(Registering("B", "QORIAlpha", shared)),
-        Result(Registering("C", "QORIAlpha", shared))},
+        Result(Registering("C", "QORIAlpha", shared)), Result(NeverEntered("D"))},
        All(false),
        ExitCode::Success,
        {}},
@@ -442,11 +455,12 @@ TEST(RunTest, TheSummaryCountsEachModuleOnce) {
                Result(Failing("D", ExitCode::TimedOut)),
                Result(Failing("E", ExitCode::NotLoadable)),
                Result(Registering("F", "QORIAlpha", shared)),
-               Result(Registering("G", "QORIAlpha", shared)), NoMarker("H")});
+               Result(Registering("G", "QORIAlpha", shared)), NoMarker("H"),
+               Result(NeverEntered("I"))});
   const RunOutcome outcome = world.Run(All(true));
   const RunSummary& summary = *outcome.report.summary;
-  EXPECT_EQ(summary.modules, 7u);
-  EXPECT_EQ(summary.inspected, 4u);
+  EXPECT_EQ(summary.modules, 8u);
+  EXPECT_EQ(summary.inspected, 5u);
   ASSERT_TRUE(summary.sound);
   EXPECT_EQ(*summary.sound, 3u);  // colliding modules are sound alone
   EXPECT_EQ(summary.failures, (CodeCounts{{ExitCode::NotLoadable, 1}, {ExitCode::TimedOut, 2}}));

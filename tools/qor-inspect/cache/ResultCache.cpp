@@ -28,8 +28,9 @@ constexpr std::size_t kMostEntries = 1 << 16;
 // A failure's message: the file's name, the cause, and what of the
 // module's words is shown (kLongestFailureMessage).
 constexpr std::size_t kLongestCachedMessage = 4 * kLongestReportText;
-// The deepest a valid cache nests: a report's seven levels and the cache's.
-constexpr int kDeepestNesting = 12;
+// The deepest a valid cache nests: a report's nine levels (a binding of a
+// table of a library loaded with the module) and the cache's five.
+constexpr int kDeepestNesting = 14;
 
 Json IdentityJson(const FileIdentity& identity) {
   return {{"device", identity.device},

@@ -70,5 +70,8 @@
     "one interface registered by two modules (--check)") \
   QOR_INSPECT_EXIT_CODE(Unchecked,          19, NeverKept, NotSendable, 2, "nothing checked", \
     "nothing checked (--check): no module, or a folder of the search path that does not " \
-    "exist or cannot be read")
+    "exist or cannot be read") \
+  QOR_INSPECT_EXIT_CODE(NameNotInDictionary, 20, NeverKept, NotSendable, 2, "not found by name", \
+    "an interface that the dictionary does not find by its name, but by its identifier " \
+    "(--check): its metaclass was never entered (AddDictionary)")
 // clang-format on

@@ -20,6 +20,10 @@ struct InterfaceBinding {
   std::optional<std::string> parent;  // the parent metaclass's name
   std::optional<int> kind;            // ENUMTypeOfClass value
   bool dictionaryBinds = false;       // Lookup of the identifier gives this metaclass
+  // QueryMetaObject of the name gives this metaclass: the metaclass was
+  // entered in the dictionary (AddDictionary), so that a lookup by name
+  // agrees with one by identifier. False without a metaclass or a name.
+  bool dictionaryFindsName = false;
 };
 
 // One non-null entry of a registration table, as the platform ran it.
@@ -79,6 +83,14 @@ struct LoadCost {
   std::uint64_t residentBytes = 0;  // resident memory added; 0 when none was
 };
 
+// The module objects that another library loaded with the module built
+// (a library that it needs, which is loaded, and registered, before it),
+// and what their tables registered in the same process.
+struct CompanionTables {
+  std::string file;  // the library's, as the platform's loader names it
+  std::vector<RegistrationTable> tables;
+};
+
 struct ModuleReport {
   std::string name;  // from the file name
   std::string file;  // absolute path of the file loaded; empty when none was found
@@ -88,6 +100,10 @@ struct ModuleReport {
   std::string markerSymbol;
   int markerAnswer = 0;
   std::vector<RegistrationTable> tables;
+  // The tables of the other libraries' module objects in the inspection's
+  // process, in the order they were built: what --check holds the module's
+  // own registrations against, also when it is checked alone.
+  std::vector<CompanionTables> loadedWith;
   std::vector<SwitchAnswer> switches;  // every query, in a fixed order
   std::optional<LoadCost> load;        // of an inspected module
   // The files of the libraries that the inspection's process held once the

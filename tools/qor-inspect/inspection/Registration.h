@@ -16,6 +16,9 @@ struct Registration {
   std::string file;
   std::string interfaceName;  // empty when the entry bound no metaclass with a name
   std::string identifier;
+  // The module whose inspection loaded `module` with it, as a library it
+  // needs (ModuleReport::loadedWith); empty for a module's own.
+  std::string loadedWith;
 };
 
 // A fault of the modules as a whole: the rule broken (IdentifierConflict,

@@ -91,6 +91,13 @@ std::vector<std::string> ReportDefects(const ModuleReport& report) {
     defects.Add("output of its own");
   defects.Count("tables", report.tables.size(), kMostTables);
   for (const RegistrationTable& table : report.tables) CheckTable(defects, table);
+  std::size_t companionTables = 0;
+  for (const CompanionTables& companion : report.loadedWith) {
+    defects.Text("a companion's file", companion.file);
+    companionTables += companion.tables.size();
+    for (const RegistrationTable& table : companion.tables) CheckTable(defects, table);
+  }
+  defects.Count("tables of companions", companionTables, kMostTables);
   const std::vector<std::string>& queries = SwitchQueries();
   bool sameQueries = report.switches.size() == queries.size();
   for (std::size_t at = 0; sameQueries && at < queries.size(); ++at)

@@ -66,7 +66,8 @@ Json ToJson(const InterfaceBinding& binding) {
           {"parent", OrNull(binding.parent)},
           {"kind", OrNull(binding.kind)},
           {"kindName", binding.kind ? Json(KindName(*binding.kind)) : Json(nullptr)},
-          {"dictionaryBinds", binding.dictionaryBinds}};
+          {"dictionaryBinds", binding.dictionaryBinds},
+          {"dictionaryFindsName", binding.dictionaryFindsName}};
 }
 
 InterfaceBinding BindingFrom(const Json& json) {
@@ -77,6 +78,9 @@ InterfaceBinding BindingFrom(const Json& json) {
   binding.parent = Optional<std::string>(json.at("parent"));
   binding.kind = Optional<int>(json.at("kind"));
   binding.dictionaryBinds = json.at("dictionaryBinds").get<bool>();
+  // Reports written before the lookup by name was asked have none.
+  if (const auto findsName = json.find("dictionaryFindsName"); findsName != json.end())
+    binding.dictionaryFindsName = findsName->get<bool>();
   return binding;
 }
 
@@ -253,6 +257,13 @@ Json Soundness(const std::vector<std::string>& problems) {
 void to_json(Json& json, const ModuleReport& module) {
   Json tables = Json::array();
   for (const RegistrationTable& table : module.tables) tables.push_back(ToJson(table));
+  Json loadedWith = Json::array();
+  for (const CompanionTables& companion : module.loadedWith) {
+    Json companionTables = Json::array();
+    for (const RegistrationTable& table : companion.tables)
+      companionTables.push_back(ToJson(table));
+    loadedWith.push_back({{"file", companion.file}, {"tables", companionTables}});
+  }
   Json switches = Json::object();
   for (const SwitchAnswer& answer : module.switches) switches[answer.query] = OrNull(answer.answer);
   const bool inspected = !module.failure;
@@ -266,6 +277,7 @@ void to_json(Json& json, const ModuleReport& module) {
       {"marker", inspected ? Json{{"symbol", module.markerSymbol}, {"answer", module.markerAnswer}}
                            : Json(nullptr)},
       {"tables", tables},
+      {"loadedWith", loadedWith},
       {"switches", switches},
       {"load", module.load ? Json{{"microseconds", module.load->microseconds},
                                   {"residentBytes", module.load->residentBytes}}
@@ -289,6 +301,12 @@ void from_json(const Json& json, ModuleReport& module) {
     module.markerAnswer = Integer<int>(marker.at("answer"));
   }
   for (const Json& table : json.at("tables")) module.tables.push_back(TableFrom(table));
+  if (const auto loadedWith = json.find("loadedWith"); loadedWith != json.end())
+    for (const Json& companion : *loadedWith) {
+      CompanionTables read{companion.at("file").get<std::string>(), {}};
+      for (const Json& table : companion.at("tables")) read.tables.push_back(TableFrom(table));
+      module.loadedWith.push_back(std::move(read));
+    }
   for (const auto& [query, answer] : json.at("switches").items())
     module.switches.push_back({query, Optional<int>(answer)});
   // Reports written before these two keys came have neither.

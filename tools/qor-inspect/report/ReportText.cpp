@@ -178,9 +178,20 @@ void AppendModule(std::string& out, const ModuleReport& module, bool checked,
                                         std::to_string(module.tables.size());
     AppendTable(out, module.tables[at], title);
   }
+  for (const CompanionTables& companion : module.loadedWith) {
+    std::size_t bindings = 0;
+    for (const RegistrationTable& table : companion.tables)
+      for (const TableEntry& entry : table.entries) bindings += entry.bindings.size();
+    out += "  loaded with it: " + TerminalText(companion.file) + " (" +
+           Counted(bindings, "binding", "bindings") + ")\n";
+  }
   AppendSwitches(out, module.switches);
   if (module.load) out += "  load: " + LoadText(module) + "\n";
   if (checked) AppendSoundness(out, SoundnessProblems(module), "  ");
+  if (checked)
+    if (const std::vector<std::string> names = NamesNotInDictionary(module); !names.empty())
+      out += "  not found by name in the dictionary: " + TerminalText(JoinProblems(names)) +
+             "\n";
   for (const RegistrationConflict* collision : collisions)
     out += "  collides: " + TerminalText(collision->text) + "\n";
   if (module.comparison) AppendComparison(out, *module.comparison);

@@ -42,8 +42,17 @@ void Count(CodeCounts& counts, ExitCode code) {
     counts.insert(at, {code, 1});
 }
 
+std::string NotInDictionaryLine(const std::string& file, const std::vector<std::string>& names) {
+  std::string listed;
+  for (const std::string& name : names) listed += (listed.empty() ? "" : ", ") + name;
+  return file + ": the dictionary finds " + listed +
+         " by identifier but not by name: the metaclass was never entered in the dictionary "
+         "(AddDictionary), so a lookup by name finds nothing";
+}
+
 // The faults of the reported modules, each a line: its failure, or with
-// --check its soundness, and with --compare its changes.
+// --check its soundness and its names' lookup, and with --compare its
+// changes.
 void AddModuleFaults(const InspectionReport& report, bool check, std::vector<RunFault>& faults) {
   for (const ModuleReport& module : report.modules) {
     if (module.failure) {
@@ -52,10 +61,14 @@ void AddModuleFaults(const InspectionReport& report, bool check, std::vector<Run
       faults.push_back({module.failure->code, module.name, line});
       continue;
     }
-    if (check)
+    if (check) {
       if (const std::vector<std::string> problems = SoundnessProblems(module); !problems.empty())
         faults.push_back({ExitCode::NotSound, module.name,
                           module.file + " is loaded but not sound: " + JoinProblems(problems)});
+      if (const std::vector<std::string> names = NamesNotInDictionary(module); !names.empty())
+        faults.push_back(
+            {ExitCode::NameNotInDictionary, module.name, NotInDictionaryLine(module.file, names)});
+    }
     if (module.comparison && !module.comparison->Compatible()) {
       std::vector<std::string> incompatible;
       for (const BaselineChange& change : module.comparison->changes)
@@ -73,7 +86,9 @@ RunSummary Summarise(const InspectionReport& report, bool check) {
   if (check) summary.sound = 0;
   std::set<std::string> unsound, incompatible;
   for (const RunFault& fault : report.faults) {
-    if (fault.code == ExitCode::NotSound) unsound.insert(fault.module);
+    // A module's own faults of --check; a collision is counted apart.
+    if (fault.code == ExitCode::NotSound || fault.code == ExitCode::NameNotInDictionary)
+      unsound.insert(fault.module);
     if (fault.code == ExitCode::Incompatible) incompatible.insert(fault.module);
   }
   for (const ModuleReport& module : report.modules) {
