@@ -109,8 +109,12 @@ TEST(InspectContainmentTest, TheModuleReachesNeitherTheTerminalNorTheCallersDesc
       secret, reached);
   ASSERT_EQ(terminal.exitCode, 0) << terminal.err;
   const JsonValue report = ParseJson(terminal.out);
-  // No controlling terminal in the child's own session.
-  EXPECT_EQ(StandardOutputOf(report.at("modules").at(0)), "terminal: No such device or address\n");
+  // No controlling terminal in the child's own session; under Landlock, no
+  // device opened for writing at all.
+  const std::string terminalSeen = StandardOutputOf(report.at("modules").at(0));
+  EXPECT_TRUE(terminalSeen == "terminal: No such device or address\n" ||
+              terminalSeen == "terminal: Permission denied\n")
+      << terminalSeen;
   // Nothing of the tool's but the streams, the channel and the module file;
   // no core dumps; the default limits of file size and of processes.
   const std::string shown = StandardOutputOf(report.at("modules").at(1));
@@ -137,12 +141,16 @@ TEST(InspectContainmentTest, ALibraryThatTheModuleFindsThroughOriginIsFound) {
   EXPECT_EQ(report.at("modules").at(0).at("marker").at("answer").get<int>(), 1);
 }
 
+// The one file that a sandboxed inspection may write, its abnormal-end
+// log, is held to the size limit all the same.
 TEST(InspectContainmentTest, AModuleThatWritesAFilePastTheLimitIsStoppedAndSaysSo) {
   const fs::path written = Scratch() / "written.bin";
   fs::remove(written);
   const ModuleThenBrenmod file =
       InspectThenBrenmod(Fixture("HostileWritesFile"), {"--file-size-limit", "1"},
-                         {{"HOSTILE_OUTPUT", written.string()}});
+                         {{"HOSTILE_OUTPUT", written.string()},
+                          {"QOR_ABEND_LOG", written.string()},
+                          {"QORDevelopmentStage", "TRUE"}});
   EXPECT_EQ(file.result.exitCode, 15);
   EXPECT_NE(file.result.err.find(Fixture("HostileWritesFile") +
                                  ": the inspection wrote a file past the size limit of 1 MiB"),

@@ -129,8 +129,12 @@ TEST(InspectInstallationTest, TheCacheKeepsWhatIsUnchangedAndLoadsWhatChanged) {
   const fs::path folder = Scratch("rescan");
   const std::string modules = CopyOfInstallation(folder).string();
   const fs::path log = folder / "loads.log";
+  // The loads are noted in the one file that a sandboxed inspection may
+  // write: the abnormal-end log of the development stage.
   const EnvironmentChanges cached = {{"QOR_INSPECT_CACHE", (folder / "cache.json").string()},
-                                     {"BAD_MODULE_LOAD_LOG", log.string()}};
+                                     {"BAD_MODULE_LOAD_LOG", log.string()},
+                                     {"QOR_ABEND_LOG", log.string()},
+                                     {"QORDevelopmentStage", "TRUE"}};
   const std::vector<bool> none(kInstalledModules.size(), false);
   std::vector<bool> all(kInstalledModules.size(), true);
 

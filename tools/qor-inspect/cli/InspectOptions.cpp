@@ -97,6 +97,8 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
       options.quiet = true;
     } else if (argument == "--no-cache") {
       options.noCache = true;
+    } else if (argument == "--strict-sandbox") {
+      options.strictSandbox = true;
     } else if (argument == "--rescan") {
       options.rescan = true;
     } else if (TakeValue("-j", argc, argv, index, value) ||
@@ -177,6 +179,17 @@ std::string UsageText() {
              "starts is ended with it; what it writes is shown apart from the report, and\n"
              "its report is taken only if it agrees with the module's file.\n"
              "\n"
+             "On Linux, the child is also sandboxed before the load: the tool and its\n"
+             "workers are not dumpable, so that no module traces them or opens their memory\n"
+             "or descriptors; the child holds no capability, may not gain privileges, and\n"
+             "under Landlock writes no file (but the abnormal-end log of the development\n"
+             "stage), executes no program, binds or connects no TCP socket, and signals no\n"
+             "process and reaches no abstract socket outside its inspection, as far as the\n"
+             "kernel's Landlock ABI offers (6 for all of it; the report's sandbox says what\n"
+             "was applied, and a run says what is missing). The memory limit counts every\n"
+             "process of an inspection and the shared memory they hold. Windows has none of\n"
+             "these: there each child runs in a job object that ends what it starts.\n"
+             "\n"
              "  MODULE              a module name: ") +
          kModuleFileHelp +
          "\n"
@@ -207,6 +220,8 @@ std::string UsageText() {
          "                      QOR_INSPECT_CACHE set empty turns it off)\n"
          "  --no-cache          neither read nor write the result cache\n"
          "  --rescan            inspect every module again, and cache what it finds\n"
+         "  --strict-sandbox    fail before loading anything when this system cannot apply\n"
+         "                      the whole sandbox (Linux; on Windows it always fails)\n"
          "  -q, --quiet         no progress line on a terminal\n"
          "  --check             exit with 11 unless every module is sound: its entries each\n"
          "                      bind an identifier that the dictionary keeps and return\n"

@@ -23,6 +23,7 @@
 #include "ReportJson.h"
 #include "ReportOutput.h"
 #include "ResultCache.h"
+#include "Sandbox.h"
 #include "Soundness.h"
 #include "StandardStreams.h"
 #include "SystemError.h"
@@ -296,6 +297,25 @@ int Inspect(const InspectOptions& options) {
   return status;
 }
 
+// Before the first child or worker: the tool closed to its modules and
+// the children's sandbox prepared. One line says what it lacks on this
+// system; with --strict-sandbox, that ends the run before any load.
+void PrepareChildrenSandbox(const InspectOptions& options) {
+  SandboxRequest request;
+  request.writableFile = AbnormalEndLogInEnvironment();
+  PrepareSandbox(request);
+  const std::optional<SandboxLevel> level = ChildrenSandbox();
+  std::string missing;
+  if (!level) missing = "this system offers no sandbox";
+  for (const Protection protection : level ? level->Missing() : std::vector<Protection>())
+    missing += (missing.empty() ? "" : "; ") + MissingProtectionText(*level, protection);
+  if (missing.empty()) return;
+  if (options.strictSandbox)
+    throw InspectFailure(ExitCode::SandboxIncomplete,
+                         "the inspections' sandbox is incomplete (--strict-sandbox): " + missing);
+  if (level) PrintError("the inspections' sandbox is incomplete: " + missing);
+}
+
 int Demo(const InspectOptions& options) {
   const ModuleReport target = Targets(options).front();
   if (target.failure) throw InspectFailure(target.failure->code, target.failure->message);
@@ -332,8 +352,9 @@ int Run(int argc, const char* const* argv) {
     }
     if (options.help) return WriteAll(UsageText()) ? 0 : static_cast<int>(ExitCode::Failed);
     if (options.version) return WriteAll(VersionText()) ? 0 : static_cast<int>(ExitCode::Failed);
-    if (options.demo) return Demo(options);
-    return options.modules.empty() && !options.all ? List(options) : Inspect(options);
+    if (options.modules.empty() && !options.all && !options.demo) return List(options);
+    PrepareChildrenSandbox(options);
+    return options.demo ? Demo(options) : Inspect(options);
   } catch (const InspectFailure& failure) {
     PrintError(failure.what());
     return static_cast<int>(failure.Code());

@@ -68,5 +68,7 @@
     "one interface registered by two modules (--check)") \
   QOR_INSPECT_EXIT_CODE(Unchecked,          19, NeverKept, NotSendable, 2, \
     "nothing checked (--check): no module, or a folder of the search path that does not " \
-    "exist or cannot be read")
+    "exist or cannot be read") \
+  QOR_INSPECT_EXIT_CODE(SandboxIncomplete,  20, NeverKept, NotSendable, 3, \
+    "the sandbox cannot be applied whole on this system (--strict-sandbox): nothing loaded")
 // clang-format on

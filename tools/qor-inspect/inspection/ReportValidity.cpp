@@ -92,6 +92,18 @@ std::vector<std::string> ReportDefects(const ModuleReport& report) {
   else if (report.load->microseconds > kLongestLoad || report.load->residentBytes > kLargestLoad)
     defects.Add("a cost of its load out of range");
   if (report.cached) defects.Add("a report that says it came from the cache");
+  if (report.sandbox)
+    for (std::string& defect : SandboxDefects(*report.sandbox)) defects.Add(std::move(defect));
+  return std::move(defects).Found();
+}
+
+std::vector<std::string> SandboxDefects(const SandboxLevel& sandbox) {
+  Defects defects;
+  if (sandbox.landlockAbi < 0 || sandbox.landlockAbi > kHighestLandlockAbi)
+    defects.Add("a Landlock ABI of " + std::to_string(sandbox.landlockAbi));
+  for (const ProtectionFacts& facts : kProtections)
+    if (sandbox.Has(facts.protection) && facts.landlockAbi > sandbox.landlockAbi)
+      defects.Add(std::string("a protection of ") + facts.key + " that its Landlock ABI lacks");
   return std::move(defects).Found();
 }
 
