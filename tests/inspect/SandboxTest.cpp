@@ -174,9 +174,9 @@ TEST_F(InspectSandboxTest, NoModuleReachesTheMemoryOrDescriptorsOfTheToolOrAWork
     EXPECT_EQ(run.result.out.find("forged"), std::string::npos);
     // Without Landlock, the tool's being undumpable and the child's having
     // no capability keep it out alone.
-    const AttackRun undumpable = RunAmongGoodModules(
-        "HostileTraces", user, {}, {{"QOR_INSPECT_LANDLOCK_ABI", "0"}},
-        Scratch("traces-undumpable", user));
+    const AttackRun undumpable =
+        RunAmongGoodModules("HostileTraces", user, {}, {{"QOR_INSPECT_LANDLOCK_ABI", "0"}},
+                            Scratch("traces-undumpable", user));
     EXPECT_EQ(undumpable.result.exitCode, 0) << undumpable.result.err;
     ExpectAllRefused(undumpable.said, 10);
   }

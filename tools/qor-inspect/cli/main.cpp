@@ -151,6 +151,11 @@ std::optional<ResultCache> OpenCache(const InspectOptions& options) {
   const std::optional<std::string> file =
       options.cacheFile ? options.cacheFile : DefaultCacheFile();
   if (options.noCache || !file) return std::nullopt;
+  // A cache that others may write would serve what they put there.
+  if (const std::optional<std::string> why = WhyOthersMayWriteCache(*file)) {
+    PrintError("the result cache " + *file + " is not used: " + *why);
+    return std::nullopt;
+  }
   return ResultCache(*file,
                      CacheKey(QOR_INSPECT_VERSION, options.limits.time, options.limits.process),
                      [](const std::string& warning) { PrintError(warning); });
