@@ -161,6 +161,23 @@ std::optional<ResultCache> OpenCache(const InspectOptions& options) {
                      [](const std::string& warning) { PrintError(warning); });
 }
 
+// The inspections that run at once: -j, or every core, but no more than
+// the run's memory budget holds at the memory limit of each, so that
+// together they cannot take more than the machine has. An -j given is
+// lowered with one line.
+unsigned JobsOfRun(const InspectOptions& options) {
+  const unsigned asked = options.jobs ? options.jobs : UsableCores();
+  const std::uint64_t budget = MemoryBudgetBytes();
+  const unsigned jobs = JobsWithinBudget(asked, options.limits.process.memoryBytes, budget);
+  if (jobs < asked && options.jobs)
+    PrintError("-j " + std::to_string(asked) + " lowered to " + std::to_string(jobs) + ": " +
+               std::to_string(asked) + " inspections of up to " +
+               std::to_string(options.limits.process.memoryBytes >> 20) +
+               " MiB each would pass the memory this run may use (" + std::to_string(budget >> 20) +
+               " MiB)");
+  return jobs;
+}
+
 // The reports of `targets`, in their order: from the cache where it holds
 // one of the file as it is, from an inspection in a child otherwise, up to
 // `options.jobs` at once. With --all, a file that is named as a module's
@@ -212,7 +229,7 @@ std::vector<ModuleReport> ReportsOf(std::vector<ModuleReport> targets,
   };
   WorkPlan plan;
   plan.count = pending.size();
-  plan.jobs = options.jobs ? options.jobs : UsableCores();
+  plan.jobs = JobsOfRun(options);
   plan.work = [&](std::size_t index) {
     const std::optional<ModuleReport> report = InspectTarget(targets[pending[index]], options);
     return CompactJsonText(report ? Json(*report) : Json(nullptr));
