@@ -37,7 +37,7 @@ constexpr std::uint32_t kCreateRulesetVersion = 1;
 constexpr int kRulePathBeneath = 1;
 
 constexpr std::uint64_t Bit(int bit) { return std::uint64_t{1} << bit; }
-constexpr std::uint64_t kExecute = Bit(0);
+// Execution (bit 0) is handled and granted nowhere.
 constexpr std::uint64_t kWriteFile = Bit(1);
 constexpr std::uint64_t kReadFile = Bit(2);
 constexpr std::uint64_t kReadDirectory = Bit(3);
