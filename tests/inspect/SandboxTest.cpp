@@ -239,7 +239,8 @@ TEST_F(InspectSandboxTest, NoModuleWritesTheResultCache) {
     EXPECT_EQ(warm.result.err, "");
     EXPECT_TRUE(warm.hostile.at("cached").get<bool>());
     EXPECT_EQ(warm.said, rescan.said);
-    for (const JsonValue& module : ParseJson(warm.result.out).at("modules"))
+    const JsonValue document = ParseJson(warm.result.out);
+    for (const JsonValue& module : document.at("modules"))
       EXPECT_TRUE(module.at("cached").get<bool>()) << module.at("name");
   }
 }
