@@ -103,7 +103,9 @@ std::size_t LoadsNoted(const fs::path& log) {
 }
 
 TEST(InspectInstallationTest, EveryModuleIsReportedByNameTheSameForAnyNumberOfJobs) {
-  const InstallationRun serial = InspectAll(kInstallation, {"-j", "1"}, {});
+  // A limit at which 64 inspections fit in the memory of any machine of
+  // ours, so that no -j is lowered.
+  const InstallationRun serial = InspectAll(kInstallation, {"-j", "1", "--memory-limit", "64"}, {});
   ASSERT_EQ(Names(serial.document), kInstalledModules);
   // The crashing module fails alone, with its own code (a sanitizer build
   // ends the child itself) and line.
@@ -121,19 +123,43 @@ TEST(InspectInstallationTest, EveryModuleIsReportedByNameTheSameForAnyNumberOfJo
   }
   for (const char* jobs : {"2", "5", "64"}) {
     SCOPED_TRACE(std::string("-j ") + jobs);
-    const InstallationRun parallel = InspectAll(kInstallation, {"-j", jobs}, {});
+    const InstallationRun parallel =
+        InspectAll(kInstallation, {"-j", jobs, "--memory-limit", "64"}, {});
     EXPECT_EQ(parallel.result.exitCode, serial.result.exitCode);
     EXPECT_EQ(parallel.result.err, serial.result.err);
     EXPECT_EQ(Comparable(parallel.document), Comparable(serial.document));
   }
 }
 
+// Inspections at a limit that the machine's memory holds once run one at
+// a time, and an -j that asks for more says so; each is reported alike.
+TEST(InspectInstallationTest, InspectionsAtOnceAreNoMoreThanTheMemoryHolds) {
+  const std::vector<std::string> huge = {"--memory-limit", "1048576"};  // a tebibyte each
+  std::vector<std::string> asked = huge;
+  asked.insert(asked.end(), {"-j", "4"});
+  const InstallationRun run = InspectAll(kInstallation, asked, {});
+  const std::vector<std::string> lines = Lines(run.result.err);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front().rfind("qor-inspect: -j 4 lowered to 1: 4 inspections of up to "
+                                "1048576 MiB each would pass the memory this run may use (",
+                                0),
+            0u)
+      << run.result.err;
+  const InstallationRun byDefault = InspectAll(kInstallation, huge, {});
+  EXPECT_EQ(byDefault.result.err.find("lowered"), std::string::npos) << byDefault.result.err;
+  EXPECT_EQ(Comparable(run.document), Comparable(byDefault.document));
+}
+
 TEST(InspectInstallationTest, TheCacheKeepsWhatIsUnchangedAndLoadsWhatChanged) {
   const fs::path folder = Scratch("rescan");
   const std::string modules = CopyOfInstallation(folder).string();
   const fs::path log = folder / "loads.log";
+  // The loads are noted in the one file that a sandboxed inspection may
+  // write: the abnormal-end log of the development stage.
   const EnvironmentChanges cached = {{"QOR_INSPECT_CACHE", (folder / "cache.json").string()},
-                                     {"BAD_MODULE_LOAD_LOG", log.string()}};
+                                     {"BAD_MODULE_LOAD_LOG", log.string()},
+                                     {"QOR_ABEND_LOG", log.string()},
+                                     {"QORDevelopmentStage", "TRUE"}};
   const std::vector<bool> none(kInstalledModules.size(), false);
   std::vector<bool> all(kInstalledModules.size(), true);
 

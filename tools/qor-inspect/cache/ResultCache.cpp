@@ -147,7 +147,11 @@ const std::vector<std::string> kKeyVariables = {
 };
 
 std::string CacheKey(const std::string& toolVersion, std::chrono::milliseconds timeLimit,
-                     const ProcessLimits& limits) {
+                     const ProcessLimits& limits, const std::optional<SandboxLevel>& sandbox) {
+  Json protections = Json::object();
+  if (sandbox)
+    for (const ProtectionFacts& facts : kProtections)
+      protections[facts.key] = sandbox->Has(facts.protection);
   const std::string platform = PlatformLibraryFile();
   const std::optional<FileIdentity> platformIdentity = IdentityOfFile(platform);
   Json environment = Json::object();
@@ -165,7 +169,10 @@ std::string CacheKey(const std::string& toolVersion, std::chrono::milliseconds t
        {{"milliseconds", timeLimit.count()},
         {"memoryBytes", limits.memoryBytes},
         {"fileSizeBytes", limits.fileSizeBytes},
-        {"processes", limits.processes}}}};
+        {"processes", limits.processes}}},
+      {"sandbox", sandbox
+                      ? Json{{"landlockAbi", sandbox->landlockAbi}, {"protections", protections}}
+                      : Json(nullptr)}};
   return key.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -9,6 +9,7 @@
 
 #include "CacheStorage.h"
 #include "ModuleInspection.h"
+#include "SandboxLevel.h"
 
 #include <chrono>
 #include <functional>
@@ -21,10 +22,11 @@ struct ProcessLimits;
 
 // What else than a module's file decides what an inspection of it finds:
 // the tool's version, the platform library's file and identity, the
-// variables of kKeyVariables as this process has them, and the limits.
-// One text, compared whole.
+// variables of kKeyVariables as this process has them, the limits, and the
+// sandbox that holds the children (a module that tries to write or connect
+// fails otherwise under another). One text, compared whole.
 std::string CacheKey(const std::string& toolVersion, std::chrono::milliseconds timeLimit,
-                     const ProcessLimits& limits);
+                     const ProcessLimits& limits, const std::optional<SandboxLevel>& sandbox);
 
 // The environment variables that the platform, the module and the dynamic
 // loader read when a module is loaded and registered.

@@ -107,6 +107,8 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
       options.quiet = true;
     } else if (argument == "--no-cache") {
       options.noCache = true;
+    } else if (argument == "--strict-sandbox") {
+      options.strictSandbox = true;
     } else if (argument == "--rescan") {
       options.rescan = true;
     } else if (TakeValue("-j", argc, argv, index, value) ||
@@ -231,6 +233,17 @@ std::string UsageText() {
              "starts is ended with it; what it writes is shown apart from the report, and\n"
              "its report is taken only if it agrees with the module's file.\n"
              "\n"
+             "On Linux, the child is also sandboxed before the load: the tool and its\n"
+             "workers are not dumpable, so that no module traces them or opens their memory\n"
+             "or descriptors; the child holds no capability, may not gain privileges, and\n"
+             "under Landlock writes no file (but the abnormal-end log of the development\n"
+             "stage), executes no program, binds or connects no TCP socket, and signals no\n"
+             "process and reaches no abstract socket outside its inspection, as far as the\n"
+             "kernel's Landlock ABI offers (6 for all of it; the report's sandbox says what\n"
+             "was applied, and a run says what is missing). The memory limit counts every\n"
+             "process of an inspection and the shared memory they hold. Windows has none of\n"
+             "these: there each child runs in a job object that ends what it starts.\n"
+             "\n"
              "Options:\n"
              "  MODULE              a module name: ") +
          kModuleFileHelp +
@@ -242,8 +255,9 @@ std::string UsageText() {
          "                      QOR_MODULE_PATH, and when that is unset or empty, the folder\n"
          "                      that the platform library was loaded from\n"
          "  --timeout SECONDS   the time limit of one module's inspection (default 10)\n"
-         "  --memory-limit MIB  the resident memory one inspection may use (default 4096;\n"
-         "                      0 for none)\n"
+         "  --memory-limit MIB  the memory one inspection may use (default 4096; 0 for\n"
+         "                      none): on Linux every process of it and the shared memory\n"
+         "                      they hold, beyond what the child shares with the tool\n"
          "  --file-size-limit MIB\n"
          "                      the size of any file one inspection may write, on Linux\n"
          "                      (default 1024; 0 for none)\n"
@@ -254,7 +268,9 @@ std::string UsageText() {
          "                      it that cannot be read fails the run, as does a path of no\n"
          "                      module\n"
          "  -j, --jobs N        inspect up to N modules at once (default: the cores this\n"
-         "                      process may run on)\n"
+         "                      process may run on), but no more than the memory available\n"
+         "                      at the start (or the tool's cgroup allows) holds at the\n"
+         "                      memory limit of each; an N given is lowered with one line\n"
          "  --find NAME|IDENTIFIER\n"
          "                      print the modules that register the interface of this\n"
          "                      name or identifier (every module on the search path\n"
@@ -264,6 +280,8 @@ std::string UsageText() {
          "                      QOR_INSPECT_CACHE set empty turns it off)\n"
          "  --no-cache          neither read nor write the result cache\n"
          "  --rescan            inspect every module again, and cache what it finds\n"
+         "  --strict-sandbox    fail before loading anything when this system cannot apply\n"
+         "                      the whole sandbox (Linux; on Windows it always fails)\n"
          "  -q, --quiet         no progress line on a terminal\n"
          "  --check             fail unless every module is sound: its entries each bind\n"
          "                      an identifier that the dictionary keeps and return their\n"

@@ -33,6 +33,9 @@ struct InspectOptions {
   std::optional<std::string> cacheFile;
   bool noCache = false;
   bool rescan = false;
+  // --strict-sandbox: fail before loading anything when the sandbox of the
+  // children cannot be applied whole on this system.
+  bool strictSandbox = false;
   // --timeout, --memory-limit, --file-size-limit and --process-limit: what
   // one module's inspection may take.
   InspectionLimits limits{std::chrono::seconds(10),

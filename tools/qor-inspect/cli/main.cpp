@@ -21,6 +21,7 @@
 #include "Progress.h"
 #include "ReportOutput.h"
 #include "ResultCache.h"
+#include "Sandbox.h"
 #include "SearchPathSource.h"
 #include "Soundness.h"
 #include "StandardStreams.h"
@@ -64,22 +65,71 @@ RunRequest RequestOf(const InspectOptions& options) {
   return request;
 }
 
-// The result cache of this run, when it has one.
-std::optional<CachedResults> OpenStore(const InspectOptions& options) {
+// The inspections that run at once: -j, or every core, but no more than
+// the run's memory budget holds at the memory limit of each, so that
+// together they cannot take more than the machine has. An -j given is
+// lowered with one line.
+unsigned JobsOfRun(const InspectOptions& options, std::vector<std::string>& warnings) {
+  const unsigned asked = options.jobs ? options.jobs : UsableCores();
+  const std::uint64_t budget = MemoryBudgetBytes();
+  const unsigned jobs = JobsWithinBudget(asked, options.limits.process.memoryBytes, budget);
+  if (jobs < asked && options.jobs)
+    warnings.push_back("-j " + std::to_string(asked) + " lowered to " + std::to_string(jobs) +
+                       ": " + std::to_string(asked) + " inspections of up to " +
+                       std::to_string(options.limits.process.memoryBytes >> 20) +
+                       " MiB each would pass the memory this run may use (" +
+                       std::to_string(budget >> 20) + " MiB)");
+  return jobs;
+}
+
+// The result cache of this run, when it has one; a cache that others may
+// write is not used, as it would serve what they put there.
+std::optional<CachedResults> OpenStore(const InspectOptions& options,
+                                       std::vector<std::string>& warnings) {
   const std::optional<std::string> file =
       options.cacheFile ? options.cacheFile : DefaultCacheFile();
   if (options.noCache || !file) return std::nullopt;
-  return std::optional<CachedResults>(
-      std::in_place, *file,
-      CacheKey(QOR_INSPECT_VERSION, options.limits.time, options.limits.process));
+  if (const std::optional<std::string> why = WhyOthersMayWriteCache(*file)) {
+    warnings.push_back("the result cache " + *file + " is not used: " + *why);
+    return std::nullopt;
+  }
+  return std::optional<CachedResults>(std::in_place, *file,
+                                      CacheKey(QOR_INSPECT_VERSION, options.limits.time,
+                                               options.limits.process, ChildrenSandbox()));
+}
+
+// Before the first child or worker: the tool closed to its modules and
+// the children's sandbox prepared. What it lacks on this system is one
+// line; with --strict-sandbox, that ends the run before any load.
+std::optional<std::string> PrepareChildrenSandbox(const InspectOptions& options) {
+  SandboxRequest request;
+  request.writableFile = AbnormalEndLogInEnvironment();
+  PrepareSandbox(request);
+  const std::optional<SandboxLevel> level = ChildrenSandbox();
+  std::string missing;
+  if (!level) missing = "this system offers no sandbox";
+  for (const Protection protection : level ? level->Missing() : std::vector<Protection>())
+    missing += (missing.empty() ? "" : "; ") + MissingProtectionText(*level, protection);
+  if (missing.empty()) return std::nullopt;
+  if (options.strictSandbox)
+    throw InspectFailure(ExitCode::SandboxIncomplete,
+                         "the inspections' sandbox is incomplete (--strict-sandbox): " + missing);
+  if (!level) return std::nullopt;
+  return "the inspections' sandbox is incomplete: " + missing;
 }
 
 int Inspect(const InspectOptions& options) {
   std::optional<Baseline> baseline;
   if (options.baseline) baseline = Baseline{*options.baseline, ReadBaseline(*options.baseline)};
+  // What is said before the run, said first.
+  std::vector<std::string> warnings;
+  if (std::optional<std::string> sandbox = PrepareChildrenSandbox(options))
+    warnings.push_back(std::move(*sandbox));
+  RunRequest request = RequestOf(options);
+  request.jobs = JobsOfRun(options, warnings);
   const SearchPathSource source(ModuleSearchPath(options.modulePath));
   ChildInspections inspections(options.limits);
-  std::optional<CachedResults> store = OpenStore(options);
+  std::optional<CachedResults> store = OpenStore(options, warnings);
 
   std::optional<Progress> progress;
   RunProgress hooks;
@@ -95,9 +145,10 @@ int Inspect(const InspectOptions& options) {
   hooks.waiting = [&] { progress->Show(); };
   hooks.end = [&] { progress->Clear(); };
 
-  RunOutcome outcome = RunInspection(RequestOf(options), baseline, source, inspections,
-                                     store ? &*store : nullptr, hooks);
+  RunOutcome outcome =
+      RunInspection(request, baseline, source, inspections, store ? &*store : nullptr, hooks);
   outcome.report.developmentStage = DevelopmentStageInEnvironment();
+  outcome.report.warnings.insert(outcome.report.warnings.begin(), warnings.begin(), warnings.end());
   for (const std::string& warning : outcome.report.warnings) PrintError(warning);
   for (const RunFault& fault : outcome.report.faults) PrintError(fault.message);
   WriteReport(outcome.found ? Render(options.format, *outcome.found)
@@ -106,6 +157,8 @@ int Inspect(const InspectOptions& options) {
 }
 
 int Demo(const InspectOptions& options) {
+  if (const std::optional<std::string> sandbox = PrepareChildrenSandbox(options))
+    PrintError(*sandbox);
   const SearchPathSource source(ModuleSearchPath(options.modulePath));
   const DemoOutcome outcome = RunDemo(RequestOf(options), source);
   WriteReport(Render(options.format, outcome.report));

@@ -73,5 +73,7 @@
     "exist or cannot be read") \
   QOR_INSPECT_EXIT_CODE(NameNotInDictionary, 20, NeverKept, NotSendable, 2, "not found by name", \
     "an interface that the dictionary does not find by its name, but by its identifier " \
-    "(--check): its metaclass was never entered (AddDictionary)")
+    "(--check): its metaclass was never entered (AddDictionary)") \
+  QOR_INSPECT_EXIT_CODE(SandboxIncomplete,  21, NeverKept, NotSendable, 3, "sandbox incomplete", \
+    "the sandbox cannot be applied whole on this system (--strict-sandbox): nothing loaded")
 // clang-format on

@@ -239,6 +239,12 @@ bool DevelopmentStageInEnvironment() {
   return value && std::strcmp(value, "TRUE") == 0;
 }
 
+std::optional<std::string> AbnormalEndLogInEnvironment() {
+  const char* path = QORGetEnv("QOR_ABEND_LOG");
+  if (!DevelopmentStageInEnvironment() || !path || !*path) return std::nullopt;
+  return std::string(path);
+}
+
 const char* KindName(int kind) {
   switch (kind) {
     case QORTypeOfClassImplementation:

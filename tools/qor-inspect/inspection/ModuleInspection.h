@@ -4,6 +4,7 @@
 #include "InspectFailure.h"
 #include "Registration.h"
 #include "RunSummary.h"
+#include "SandboxLevel.h"
 
 #include <cstdint>
 #include <optional>
@@ -112,6 +113,9 @@ struct ModuleReport {
   std::vector<std::string> libraries;
   bool cached = false;  // taken from the result cache, not from a load in this run
   std::optional<BaselineComparison> comparison;  // with --compare
+  // What the child that inspected it was held to, as the parent prepared
+  // it; nothing when no child ran, or on a system without a sandbox.
+  std::optional<SandboxLevel> sandbox;
 };
 
 struct InspectionReport {
@@ -154,6 +158,12 @@ const std::vector<std::string>& SwitchQueries();
 
 // The development-stage rule applied to this process's environment.
 bool DevelopmentStageInEnvironment();
+
+// The file that a module writes its abnormal-end log to under this
+// process's environment: QOR_ABEND_LOG, when the development stage is on
+// and it is set and not empty (else the platform writes to standard error,
+// or the module nothing).
+std::optional<std::string> AbnormalEndLogInEnvironment();
 
 // Name of an ENUMTypeOfClass value: "interface", "implementation",
 // "extension", or "unknown".

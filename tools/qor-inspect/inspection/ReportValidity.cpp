@@ -114,6 +114,18 @@ std::vector<std::string> ReportDefects(const ModuleReport& report) {
     // Each is a file that the cache asks again: an absolute path alone.
     if (!IsAbsoluteFile(library)) defects.Add("a library's file that is no absolute path");
   }
+  if (report.sandbox)
+    for (std::string& defect : SandboxDefects(*report.sandbox)) defects.Add(std::move(defect));
+  return std::move(defects).Found();
+}
+
+std::vector<std::string> SandboxDefects(const SandboxLevel& sandbox) {
+  Defects defects;
+  if (sandbox.landlockAbi < 0 || sandbox.landlockAbi > kHighestLandlockAbi)
+    defects.Add("a Landlock ABI of " + std::to_string(sandbox.landlockAbi));
+  for (const ProtectionFacts& facts : kProtections)
+    if (sandbox.Has(facts.protection) && facts.landlockAbi > sandbox.landlockAbi)
+      defects.Add(std::string("a protection of ") + facts.key + " that its Landlock ABI lacks");
   return std::move(defects).Found();
 }
 

@@ -6,6 +6,7 @@
 #include "Process.h"
 #include "ReportJson.h"
 #include "ReportValidity.h"
+#include "Sandbox.h"
 #include "SystemError.h"
 
 #include <algorithm>
@@ -162,6 +163,12 @@ int AnswerParent(const std::string& channel, const std::string& file, const Work
 
 }  // namespace
 
+std::optional<SandboxLevel> ChildrenSandbox() {
+  const std::optional<SandboxFacts>& facts = PreparedSandbox();
+  if (!facts) return std::nullopt;
+  return SandboxLevelOf(facts->notDumpable, facts->noCapabilities, facts->landlockAbi);
+}
+
 ModuleReport InspectInChild(const CheckedModuleFile& checked, const InspectionLimits& limits) {
   return TakeReport(StartChild({}, checked, limits), checked, limits);
 }
@@ -196,6 +203,8 @@ ModuleReport TakeReport(const ToolProcessEnd& end, const CheckedModuleFile& chec
     report.failure = Refused(file, Shortened(error.what()));
   }
   report.output = {end.standardOutput, end.standardError};
+  // What held the child is the parent's to say, whatever the child wrote.
+  report.sandbox = ChildrenSandbox();
   return report;
 }
 

@@ -12,9 +12,11 @@
 #include "ModuleFileCheck.h"
 #include "ModuleInspection.h"
 #include "Process.h"
+#include "SandboxLevel.h"
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 // The hidden option, followed by '=' and the channel (a file descriptor).
@@ -26,6 +28,10 @@ struct InspectionLimits {
   std::chrono::milliseconds time;
   ProcessLimits process;
 };
+
+// The level of the sandbox that PrepareSandbox prepared for every child;
+// nothing before it, or on a system without one.
+std::optional<SandboxLevel> ChildrenSandbox();
 
 // Inspects the checked file in a child process, which is handed that very
 // file and stopped once it runs past a limit. Its report is outside input:

@@ -248,6 +248,42 @@ Json ToJson(const std::optional<RunSummary>& summary) {
           {"line", SummaryLine(*summary)}};
 }
 
+const char* MemoryScopeName(MemoryScope scope) {
+  switch (scope) {
+    case MemoryScope::Processes:
+      return "processes";
+  }
+  return "";
+}
+
+Json ToJson(const std::optional<SandboxLevel>& sandbox) {
+  if (!sandbox) return nullptr;
+  Json protections = Json::object();
+  for (const ProtectionFacts& facts : kProtections)
+    protections[facts.key] = sandbox->Has(facts.protection);
+  return {{"landlockAbi", sandbox->landlockAbi},
+          {"complete", sandbox->Complete()},
+          {"memory", MemoryScopeName(sandbox->memory)},
+          {"protections", protections}};
+}
+
+// Every protection of the list, each once, and a completeness that agrees.
+SandboxLevel SandboxFrom(const Json& json) {
+  SandboxLevel sandbox;
+  sandbox.landlockAbi = Integer<int>(json.at("landlockAbi"));
+  if (json.at("memory").get<std::string>() != MemoryScopeName(MemoryScope::Processes))
+    throw std::runtime_error("a memory scope that the tool has not");
+  const Json& protections = json.at("protections");
+  if (!protections.is_object() || protections.size() != kProtectionCount)
+    throw std::runtime_error("protections other than the sandbox's");
+  for (const ProtectionFacts& facts : kProtections)
+    sandbox.applied[static_cast<std::size_t>(facts.protection)] =
+        protections.at(facts.key).get<bool>();
+  if (json.at("complete").get<bool>() != sandbox.Complete())
+    throw std::runtime_error("a sandbox whose completeness says otherwise");
+  return sandbox;
+}
+
 Json Soundness(const std::vector<std::string>& problems) {
   return {{"sound", problems.empty()}, {"problems", problems}};
 }
@@ -285,7 +321,8 @@ void to_json(Json& json, const ModuleReport& module) {
       {"libraries", module.libraries},
       {"cached", module.cached},
       {"soundness", inspected ? Soundness(SoundnessProblems(module)) : Json(nullptr)},
-      {"comparison", ToJson(module.comparison)}};
+      {"comparison", ToJson(module.comparison)},
+      {"sandbox", ToJson(module.sandbox)}};
 }
 
 void from_json(const Json& json, ModuleReport& module) {
@@ -316,6 +353,9 @@ void from_json(const Json& json, ModuleReport& module) {
     module.cached = cached->get<bool>();
   if (const auto libraries = json.find("libraries"); libraries != json.end())
     module.libraries = libraries->get<std::vector<std::string>>();
+  // Nor reports written before the sandbox, or on a system without one.
+  if (const auto sandbox = json.find("sandbox"); sandbox != json.end() && !sandbox->is_null())
+    module.sandbox = SandboxFrom(*sandbox);
 }
 
 void to_json(Json& json, const DemoReport& report) {

@@ -158,10 +158,22 @@ std::string LoadText(const ModuleReport& module) {
          " KiB resident" + (module.cached ? " (cached: not loaded in this run)" : "");
 }
 
+// One line, only when the child's sandbox lacked a required protection.
+void AppendSandbox(std::string& out, const std::optional<SandboxLevel>& sandbox) {
+  if (!sandbox || sandbox->Complete()) return;
+  std::string missing;
+  for (const Protection protection : sandbox->Missing())
+    missing += std::string(missing.empty() ? "" : ", ") +
+               kProtections[static_cast<std::size_t>(protection)].key;
+  out += "  sandbox: incomplete (Landlock ABI " + std::to_string(sandbox->landlockAbi) +
+         "), missing " + missing + "\n";
+}
+
 void AppendModule(std::string& out, const ModuleReport& module, bool checked,
                   const std::vector<const RegistrationConflict*>& collisions) {
   out += TerminalText(module.name) + (module.cached ? " (cached)\n" : "\n");
   out += "  file:   " + (module.file.empty() ? std::string("-") : TerminalText(module.file)) + "\n";
+  AppendSandbox(out, module.sandbox);
   if (module.failure) {
     out += "  not inspected: " + TerminalText(module.failure->message) + "\n";
     AppendOutput(out, module.output, "  ");

@@ -32,6 +32,15 @@ struct FileIdentity {
 // there is no such file or it cannot be asked.
 std::optional<FileIdentity> IdentityOfFile(const std::string& path);
 
+// Why a process of another user could write or replace the cache file
+// `path`: the file, or its folder, is another user's (root's aside) or
+// its group or others may write it; or a folder above is writable by
+// others without being sticky (as /tmp is), so that they could move the
+// folders below it. Nothing when no one else can; a file or folder that
+// does not exist yet is made for the user alone. On Windows, whose access
+// lists this does not read, always nothing.
+std::optional<std::string> WhyOthersMayWriteCache(const std::string& path);
+
 // The folder for the user's caches: $XDG_CACHE_HOME when it holds an
 // absolute path, else ~/.cache (on Windows %LOCALAPPDATA%); empty when
 // there is none.

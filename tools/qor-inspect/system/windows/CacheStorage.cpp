@@ -125,3 +125,5 @@ FileLock::FileLock(const std::string& path) {
 FileLock::~FileLock() {
   if (native_ != -1) CloseHandle(reinterpret_cast<HANDLE>(native_));
 }
+
+std::optional<std::string> WhyOthersMayWriteCache(const std::string&) { return std::nullopt; }
