@@ -139,6 +139,7 @@ int LastCapability() {
 struct Prepared {
   std::optional<SandboxFacts> facts;
   int rules = -1;  // the Landlock rules, kept open for every child
+  bool noNewPrivileges = false;  // also without Landlock: no setuid program gives any
   bool dropCapabilities = false;
   int lastCapability = CAP_LAST_CAP;
   bool redumpable = false;  // the child makes itself dumpable for the parent's watch
@@ -158,6 +159,7 @@ std::optional<SandboxFacts> PrepareSandbox(const SandboxRequest& request) {
   if (TestSetting("QOR_INSPECT_UNSANDBOXED").value_or(0) == 0) {
     if (prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0) Fail("cannot close the tool to its modules");
     facts.notDumpable = true;
+    prepared.noNewPrivileges = true;
     prepared.dropCapabilities = HoldsCapabilities();
     prepared.lastCapability = LastCapability();
     facts.noCapabilities = true;
@@ -199,8 +201,9 @@ const char* EnterSandbox(int rules) {
     __user_cap_data_struct none[2]{};
     if (syscall(SYS_capset, &header, none) != 0) return "cannot drop the capabilities";
   }
+  if (prepared.noNewPrivileges && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+    return "cannot refuse new privileges";
   if (rules >= 0) {
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return "cannot refuse new privileges";
     if (syscall(SYS_landlock_restrict_self, rules, 0) != 0) return "cannot enter the sandbox";
     close(rules);
   }
