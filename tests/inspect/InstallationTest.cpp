@@ -390,7 +390,7 @@ TEST(InspectInstallationTest, CheckFindsTheFaultsThatShowAcrossModules) {
       {"an interface that the dictionary does not find by its name",
        {"NeverEntered"},
        20,
-       "qor-inspect: " + TextPath(LibraryFile(kChecking, "NeverEntered")) +
+       "qor-inspect: " + LibraryFile(kChecking, "NeverEntered") +
            ": the dictionary finds QORINeverEntered by identifier but not by name: the "
            "metaclass was never entered in the dictionary (AddDictionary), so a lookup by name "
            "finds nothing"},
