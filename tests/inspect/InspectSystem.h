@@ -58,8 +58,6 @@ extern const char* const kNoSonames;
 extern const char* const kNoOwnFolderDependencies;
 extern const char* const kNoFullDevice;
 
-// A part of the loader's message for a file that is not a library.
-extern const char kNotALibraryText[];
 
 // Runs `argv` with `folder` as its current folder.
 ChildResult RunInFolder(const std::string& folder, const std::vector<std::string>& argv,

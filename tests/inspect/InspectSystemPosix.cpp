@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 const char kPathListSeparator = ':';
-const char kNotALibraryText[] = "invalid ELF header";
 const char* const kNoSuchFileNames = nullptr;
 const char* const kNoSonames = nullptr;
 const char* const kNoOwnFolderDependencies = nullptr;

@@ -7,7 +7,6 @@
 namespace fs = std::filesystem;
 
 const char kPathListSeparator = ';';
-const char kNotALibraryText[] = "error 193";
 const char* const kNoSuchFileNames = "Windows file names hold no control characters and no quotes";
 const char* const kNoSonames = "a DLL has no SONAME: Windows finds it by <Name>.dll alone";
 const char* const kNoOwnFolderDependencies =

@@ -258,10 +258,10 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
       {{"--file", LibraryFile(kFixtures, "Absent")},
        3,
        "no file " + LibraryFile(kFixtures, "Absent")},
-      // The loader's own message, which names the file.
+      // Decided from its bytes: nothing of it goes to the loader.
       {{"--file", LibraryFile(kFixtures, "NotALibrary")},
        4,
-       "not loadable: " + LibraryFile(kFixtures, "NotALibrary") + ": " + kNotALibraryText},
+       "not loadable: " + LibraryFile(kFixtures, "NotALibrary") + " is no library of this machine"},
       {{"--file", LibraryFile(kFixtures, "NoMarker")},
        5,
        LibraryFile(kFixtures, "NoMarker") +

@@ -36,26 +36,31 @@ CheckedModuleFile CheckModuleFile(const std::string& path) {
   return CheckedModuleFile(std::move(file), std::move(image));
 }
 
-std::optional<std::string> MarkerProblem(const CheckedModuleFile& checked,
+std::optional<ModuleFailure> WhyNoModule(const CheckedModuleFile& checked,
                                          const std::string& name) {
   const std::string marker = kMarkerPrefix + name;
   const std::string& file = checked.file->Path();
   if (SystemImageReader().ExportsFunction(checked.image, marker)) return std::nullopt;
-  // A file of no object format at all is the loader's to refuse, in its
-  // own words.
   const std::string_view image(checked.image);
   if (image.substr(0, 4) !=
           "\x7f"
           "ELF" &&
       image.substr(0, 2) != "MZ")
-    return std::nullopt;
+    return ModuleFailure{ExitCode::NotLoadable,
+                         "not loadable: " + file +
+                             " is no library of this machine: of no object format that the "
+                             "loader takes"};
   // A marker declared without extern "C" is exported under its C++ name,
   // which the platform's tools do not look for.
   const std::string cxxName = FreeFunctionSymbol(marker);
   if (SystemImageReader().ExportsFunction(checked.image, cxxName))
-    return file + " is not a module of this platform: its marker " + marker +
-           " has C++ linkage (exported as " + cxxName + "); declare it extern \"C\"";
-  return file + " is not a module of this platform: it exports no function " + marker;
+    return ModuleFailure{ExitCode::NotAModule,
+                         file + " is not a module of this platform: its marker " + marker +
+                             " has C++ linkage (exported as " + cxxName +
+                             "); declare it extern \"C\""};
+  return ModuleFailure{
+      ExitCode::NotAModule,
+      file + " is not a module of this platform: it exports no function " + marker};
 }
 
 std::vector<std::string> Contradictions(const ModuleReport& report,

@@ -16,9 +16,9 @@ InspectionResult InspectTarget(const InspectionTarget& target, const InspectionL
   InspectionResult result;
   try {
     const CheckedModuleFile checked = CheckModuleFile(target.file);
-    if (std::optional<std::string> problem = MarkerProblem(checked, target.name)) {
+    if (std::optional<ModuleFailure> verdict = WhyNoModule(checked, target.name)) {
       result.noMarker = true;
-      result.report.failure = ModuleFailure{ExitCode::NotAModule, std::move(*problem)};
+      result.report.failure = std::move(verdict);
     } else {
       result.report = InspectInChild(checked, limits);
     }

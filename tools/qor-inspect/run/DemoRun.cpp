@@ -10,8 +10,8 @@ DemoOutcome RunDemo(const RunRequest& request, const ModuleSource& source) {
   const ModuleReport target = RequestedModule(request.modules.front(), source);
   if (target.failure) throw InspectFailure(target.failure->code, target.failure->message);
   const CheckedModuleFile checked = CheckModuleFile(target.file);
-  if (std::optional<std::string> problem = MarkerProblem(checked, target.name))
-    throw InspectFailure(ExitCode::NotAModule, *problem);
+  if (const std::optional<ModuleFailure> verdict = WhyNoModule(checked, target.name))
+    throw InspectFailure(verdict->code, verdict->message);
   DemoOutcome outcome;
   outcome.report = DemoInChild(checked, request.limits);
   outcome.report.module = target.name;

@@ -23,9 +23,10 @@ struct InspectionTarget {
 // What came of one inspection.
 struct InspectionResult {
   ModuleReport report;  // with its failure, if it had one
-  // The file exports no marker, as its own bytes say, and nothing of it
-  // ran; `report.failure` (NotAModule) says so. With --all, such a file is
-  // no module of the path.
+  // The file's own bytes show it is no module of this platform (it exports
+  // no marker, or is no library of this machine at all), and nothing of it
+  // ran; `report.failure` says why. With --all, such a file is no module of
+  // the path.
   bool noMarker = false;
 };
 
