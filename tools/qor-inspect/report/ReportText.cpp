@@ -202,8 +202,7 @@ void AppendModule(std::string& out, const ModuleReport& module, bool checked,
   if (checked) AppendSoundness(out, SoundnessProblems(module), "  ");
   if (checked)
     if (const std::vector<std::string> names = NamesNotInDictionary(module); !names.empty())
-      out += "  not found by name in the dictionary: " + TerminalText(JoinProblems(names)) +
-             "\n";
+      out += "  not found by name in the dictionary: " + TerminalText(JoinProblems(names)) + "\n";
   for (const RegistrationConflict* collision : collisions)
     out += "  collides: " + TerminalText(collision->text) + "\n";
   if (module.comparison) AppendComparison(out, *module.comparison);
