@@ -8,6 +8,13 @@ brenframe_install_package(PACKAGE Brenframe TARGET Brenmod
   CONFIG ${CMAKE_CURRENT_LIST_DIR}/BrenframeConfig.cmake.in
   PKG_CONFIG ${CMAKE_CURRENT_LIST_DIR}/Brenmod.pc.in)
 
+# What a module needs to define interfaces of its own: the target
+# Brenframe::InterfaceDefinition (its headers are Brenmod's) and the linker
+# script that it names.
+install(TARGETS BrenframeInterfaceDefinition EXPORT BrenframeTargets)
+install(FILES ${PROJECT_SOURCE_DIR}/Brenframe/zukom.ld
+  DESTINATION ${BRENFRAME_TABLE_SCRIPT_DIR} COMPONENT Brenframe_Development)
+
 # What a module's developer reads: the README, the guide and the example
 # module, which builds against the installed package as it stands.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/using.md
