@@ -16,10 +16,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/Brenframe/zukom.ld
   DESTINATION ${BRENFRAME_TABLE_SCRIPT_DIR} COMPONENT Brenframe_Development)
 
 # What a module's developer reads: the README, the guide and the example
-# module, which builds against the installed package as it stands.
+# modules, which build against the installed package as it stands.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/using.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Brenframe_Development)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/other-module
+                  ${PROJECT_SOURCE_DIR}/examples/interface-module
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT Brenframe_Development)
 
 # The interface mocks, for other modules' unit tests: a development component
