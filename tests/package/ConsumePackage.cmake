@@ -133,7 +133,7 @@ expect_in("${OUTPUT}" "layout services of Brenmod: ${prefix}/lib/libBrenmod.so\n
 # that binds its own class.
 run(${prefix}/bin/qor-inspect --check --file ${build}/libOtherModule.so)
 expect_in("${OUTPUT}" "marker: ORVANTEC_VORTA_INTERNAL_OtherModule answers 1\n")
-expect_in("${OUTPUT}" "registration table: 3 entries, 1 registration function\n")
+expect_in("${OUTPUT}" "registration table: 3 entries: 1 registration function and 2 null end marks\n")
 expect_in("${OUTPUT}" "QOROtherDrawingSheet")
 expect_in("${OUTPUT}" "check: sound\n")
 
