@@ -83,8 +83,10 @@ elseif(EXISTS ${build}/other-module-tests)
 endif()
 
 # The same install through pkg-config, as a build without CMake sees it.
+# The .pc files hold the prefix that the build was configured with; moved
+# into this scratch prefix, they are read with pkgconf's --define-prefix.
 set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
-run(${PKG_CONFIG} --cflags --libs Brenmod)
+run(${PKG_CONFIG} --define-prefix --cflags --libs Brenmod)
 string(STRIP "${OUTPUT}" flags)
 separate_arguments(flags UNIX_COMMAND "${flags}")
 # With the build's own flags, so that a sanitized install links its runtime.
