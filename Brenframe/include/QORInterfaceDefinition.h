@@ -15,20 +15,22 @@
  * from it:
  *
  * @code
- * #define ZENMOD_INTERFACE_LIST(X)                                    \
- *   X(ZENIGearAccess, "6E1D2C3B-4A59-4F68-9786-756453423101", HANDLE) \
- *   X(ZENIGearTrain, "6E1D2C3B-4A59-4F68-9786-756453423102", NO_HANDLE)
- * QOR_DECLARE_INTERFACE_MODULE(Zenmod, "Zenframe", ZENMOD_INTERFACE_LIST);
+ * #define NOTEMOD_INTERFACE_LIST(X)                                     \
+ *   X(QORINoteAnchor, "8F55657B-1EE3-4117-945F-A2C5032A9D98", NO_HANDLE) \
+ *   X(QORINoteText, "47ED855B-3F54-486C-80D7-2F130392C530", HANDLE)
+ * QOR_DECLARE_INTERFACE_MODULE(Notemod, "Noteframe", NOTEMOD_INTERFACE_LIST);
  * @endcode
  *
  * Each interface is then defined in a source of its own, after its header:
  *
  * @code
- * QOR_DEFINE_INTERFACE(Zenmod, ZENIGearAccess, HANDLE);
+ * QOR_DEFINE_INTERFACE(Notemod, QORINoteText, HANDLE);
  * @endcode
  *
  * The interfaces are classes of the global namespace, each declared with
- * QOR_DECLARE_INTERFACE beside its exported identifier `IID_<Name>`.
+ * QOR_DECLARE_INTERFACE beside its exported identifier `IID_<Name>`. The
+ * example module `interface-module`, installed with the guide, is this
+ * module, Notemod, whole.
  */
 
 #include "GUID.h"

@@ -7,7 +7,7 @@
 /// table, the module object over it and the marker. One source of the
 /// module writes, after the header of its list,
 ///
-///     QOR_DEFINE_INTERFACE_MODULE(Zenmod, ZENMOD_INTERFACE_LIST);
+///     QOR_DEFINE_INTERFACE_MODULE(Notemod, NOTEMOD_INTERFACE_LIST);
 ///
 /// See @ref interface_definition.
 
