@@ -151,7 +151,7 @@ QOR_DEFINITION_HIDDEN inline void* AllocateMetaClass() {
   }
   // From here a failure leaves the built metaclass unused rather than
   // deleted: the dictionary may already point at it. The entry's arguments
-  // are explained in the guide, docs/using.md.
+  // are explained in the guide (using.md, "The dictionary entry").
   AddDictionary(&iid, &CLSID_QORMetaClass, name, "MetaObject", nullptr, metaClass, nullptr, nullptr,
                 1, 0, 2, nullptr);
   metaClass->SetFWname(framework);
