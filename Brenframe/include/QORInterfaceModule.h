@@ -66,9 +66,11 @@ struct ModuleConstructed {
 #define QOR_DEFINE_INTERFACE_MODULE(Module, List)                                        \
   namespace Module {                                                                     \
   namespace {                                                                            \
-  __attribute__((section("zukom"), used))                                                \
-  const QOROMRegistrationFunction QORRegistrationTable[] = {                             \
-      nullptr, List(QOR_REGISTRATION_TABLE_ENTRY) nullptr};                              \
+  /* A pointer's alignment, which the compiler would raise for a large */                \
+  /* array: a section so aligned is padded to a multiple of it on PE. */                 \
+  __attribute__((section("zukom"), used)) alignas(QOROMRegistrationFunction) const       \
+      QOROMRegistrationFunction QORRegistrationTable[] = {                               \
+          nullptr, List(QOR_REGISTRATION_TABLE_ENTRY) nullptr};                          \
   static_assert(sizeof QORRegistrationTable / sizeof QORRegistrationTable[0] ==          \
                     QORInterfaceCount + 2,                                               \
                 "the table's list is not the one that " #Module " was declared with");   \
