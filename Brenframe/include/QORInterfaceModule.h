@@ -26,6 +26,10 @@
 #define QOR_MODULE_OBJECT_LOAD_ORDER 1000
 
 /// @cond QOR_DEFINITION_INTERNALS
+// The table's section, kept whether or not anything names the table. The
+// table is aligned as a pointer, no more: the compiler would align so
+// large an array to 32, and a PE object pads a section to its alignment.
+#define QOR_REGISTRATION_TABLE_SECTION __attribute__((section("zukom"), used))
 #define QOR_REGISTRATION_TABLE_ENTRY(...) QOR_REGISTRATION_TABLE_ENTRY_(__VA_ARGS__, )
 #define QOR_REGISTRATION_TABLE_ENTRY_(Name, ...) QORRegister_##Name,
 
@@ -63,30 +67,28 @@ struct ModuleConstructed {
 /// - The marker: a function of C linkage, exported, without arguments,
 ///   answering 1, by which the platform's tools tell a module from any other
 ///   library.
-#define QOR_DEFINE_INTERFACE_MODULE(Module, List)                                        \
-  namespace Module {                                                                     \
-  namespace {                                                                            \
-  /* A pointer's alignment, which the compiler would raise for a large */                \
-  /* array: a section so aligned is padded to a multiple of it on PE. */                 \
-  __attribute__((section("zukom"), used)) alignas(QOROMRegistrationFunction) const       \
-      QOROMRegistrationFunction QORRegistrationTable[] = {                               \
-          nullptr, List(QOR_REGISTRATION_TABLE_ENTRY) nullptr};                          \
-  static_assert(sizeof QORRegistrationTable / sizeof QORRegistrationTable[0] ==          \
-                    QORInterfaceCount + 2,                                               \
-                "the table's list is not the one that " #Module " was declared with");   \
-  alignas(QOROMModule) unsigned char QORModuleStorage[sizeof(QOROMModule)];              \
-  /* The descriptor is a temporary that lives for this one expression. */                \
-  [[maybe_unused]] const QORDefinitionDetail::ModuleConstructed QORModuleConstructed     \
-      __attribute__((init_priority(QOR_MODULE_OBJECT_LOAD_ORDER))) = {                   \
-          (new (QORModuleStorage) QOROMModule(QOROMModuleInfo{                           \
-               &QORRegistrationTable[0], &QORRegistrationTable[QORInterfaceCount + 1]}), \
-           true)};                                                                       \
-  }                                                                                      \
-  }                                                                                      \
-  QOROMModule* Module::QORModuleObject() {                                               \
-    return reinterpret_cast<QOROMModule*>(Module::QORModuleStorage);                     \
-  }                                                                                      \
-  extern "C" QOR_MODULE_EXPORT int ORVANTEC_VORTA_INTERNAL_##Module() { return 1; }      \
+#define QOR_DEFINE_INTERFACE_MODULE(Module, List)                                               \
+  namespace Module {                                                                            \
+  namespace {                                                                                   \
+  alignas(QOROMRegistrationFunction)                                                            \
+      QOR_REGISTRATION_TABLE_SECTION const QOROMRegistrationFunction QORRegistrationTable[] = { \
+          nullptr, List(QOR_REGISTRATION_TABLE_ENTRY) nullptr};                                 \
+  static_assert(sizeof QORRegistrationTable / sizeof QORRegistrationTable[0] ==                 \
+                    QORInterfaceCount + 2,                                                      \
+                "the table's list is not the one that " #Module " was declared with");          \
+  alignas(QOROMModule) unsigned char QORModuleStorage[sizeof(QOROMModule)];                     \
+  /* The descriptor is a temporary that lives for this one expression. */                       \
+  [[maybe_unused]] const QORDefinitionDetail::ModuleConstructed QORModuleConstructed            \
+      __attribute__((init_priority(QOR_MODULE_OBJECT_LOAD_ORDER))) = {                          \
+          (new (QORModuleStorage) QOROMModule(QOROMModuleInfo{                                  \
+               &QORRegistrationTable[0], &QORRegistrationTable[QORInterfaceCount + 1]}),        \
+           true)};                                                                              \
+  }                                                                                             \
+  }                                                                                             \
+  QOROMModule* Module::QORModuleObject() {                                                      \
+    return reinterpret_cast<QOROMModule*>(Module::QORModuleStorage);                            \
+  }                                                                                             \
+  extern "C" QOR_MODULE_EXPORT int ORVANTEC_VORTA_INTERNAL_##Module() { return 1; }             \
   static_assert(true, "QOR_DEFINE_INTERFACE_MODULE ends with a semicolon")
 
 #endif
