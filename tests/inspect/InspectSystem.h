@@ -55,7 +55,8 @@ extern const char* const kNoSuchFileNames;
 extern const char* const kNoSonames;
 extern const char* const kNoFullDevice;
 
-// A part of the loader's message for a file that is not a library.
+// The end of the tool's line for a file that is not a library, after the
+// file's name.
 extern const char kNotALibraryText[];
 
 // Runs `argv` with `folder` as its current folder.

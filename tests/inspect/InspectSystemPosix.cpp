@@ -8,7 +8,8 @@
 #include <stdexcept>
 
 const char kPathListSeparator = ':';
-const char kNotALibraryText[] = "invalid ELF header";
+const char kNotALibraryText[] =
+    "is not a 64-bit ELF file for x86-64: it has no ELF header; not loaded";
 const char* const kNoSuchFileNames = nullptr;
 const char* const kNoSonames = nullptr;
 const char* const kNoFullDevice = nullptr;

@@ -7,7 +7,8 @@
 namespace fs = std::filesystem;
 
 const char kPathListSeparator = ';';
-const char kNotALibraryText[] = "error 193";
+const char kNotALibraryText[] =
+    "is not a 64-bit PE file for x86-64: it has no DOS header; not loaded";
 const char* const kNoSuchFileNames = "Windows file names hold no control characters and no quotes";
 const char* const kNoSonames = "a DLL has no SONAME: Windows finds it by <Name>.dll alone";
 const char* const kNoFullDevice = "Windows has no device that refuses every write";

@@ -251,10 +251,10 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
       {{"--file", LibraryFile(kFixtures, "Absent")},
        3,
        "no file " + LibraryFile(kFixtures, "Absent")},
-      // The loader's own message, which names the file.
+      // Refused from the file, before the loader is given it.
       {{"--file", LibraryFile(kFixtures, "NotALibrary")},
        4,
-       "not loadable: " + LibraryFile(kFixtures, "NotALibrary") + ": " + kNotALibraryText},
+       LibraryFile(kFixtures, "NotALibrary") + " " + kNotALibraryText},
       {{"--file", LibraryFile(kFixtures, "NoMarker")},
        5,
        LibraryFile(kFixtures, "NoMarker") +

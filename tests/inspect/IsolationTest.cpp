@@ -98,7 +98,7 @@ TEST(InspectIsolationTest, EachBadModuleHasItsExitCodeItsLineAndTheOthersAreRepo
        {"--file", Fixture("Hanging")},
        10,
        Fixture("Hanging") + ": the inspection ran past the time limit of 3 s and was stopped"},
-      {"truncated", {"--file", cut}, 4, cut + " is 20000 bytes long, " + kCutInCodeText},
+      {"truncated", {"--file", cut}, 4, ToolPath(cut) + " is 20000 bytes long, " + kCutInCodeText},
       {"cut inside its header", {"--file", headerOnly}, 4, kCutInHeaderText},
       {"a folder", {"--file", kFixtures}, 4, kFixtures + " is not a regular file"},
       // Refused by the platform's loader, which would otherwise walk them.

@@ -60,26 +60,41 @@ void WriteReport(const std::string& text) {
 
 // A module of the command line, its file found; `report.failure` set when
 // it was not.
-ModuleReport Target(const ModuleRequest& request, const std::vector<std::string>& directories) {
+ModuleReport Target(const ModuleRequest& request,
+                    std::vector<ModuleLookup>::const_iterator& found) {
   ModuleReport target;
-  try {
-    const std::string file = request.kind == ModuleRequest::Kind::Name
-                                 ? FindModule(request.text, directories)
-                                 : request.text;
-    target.name = ModuleNameOfFile(file);
-    target.file = fs::absolute(file).lexically_normal().string();
-  } catch (const InspectFailure& failure) {
-    target.name = request.text;
-    target.failure = ModuleFailure{failure.Code(), failure.what()};
+  if (request.kind == ModuleRequest::Kind::Name) {
+    const ModuleLookup& lookup = *found++;
+    if (lookup.failure) {
+      target.name = lookup.name;
+      target.failure = lookup.failure;
+      return target;
+    }
+    target.file = lookup.file;
+  } else {
+    target.file = fs::absolute(request.text).lexically_normal().string();
   }
+  target.name = ModuleNameOfFile(target.file);
   return target;
+}
+
+// One line for each folder that the search could not read and each entry
+// of it that cannot be a module's file; the run goes on without them.
+void WarnOfProblems(const SearchPathListing& listing) {
+  for (const FolderProblem& problem : listing.folderProblems)
+    PrintError(problem.folder + " " + problem.cause + "; not searched");
+  for (const ModuleOnPath& module : listing.modules)
+    if (module.problem) PrintError(module.file + " " + *module.problem + "; skipped");
 }
 
 std::vector<ModuleReport> Targets(const InspectOptions& options) {
   const std::vector<std::string> directories = ModuleSearchPath(options.modulePath);
   std::vector<ModuleReport> targets;
   if (options.all) {
-    for (const ModuleOnPath& module : ModuleFilesOnPath(directories)) {
+    const SearchPathListing listing = ListSearchPath(directories);
+    WarnOfProblems(listing);
+    for (const ModuleOnPath& module : listing.modules) {
+      if (module.problem) continue;
       ModuleReport target;
       target.name = module.name;
       target.file = module.file;
@@ -87,14 +102,18 @@ std::vector<ModuleReport> Targets(const InspectOptions& options) {
     }
     return targets;
   }
+  std::vector<std::string> names;
   for (const ModuleRequest& request : options.modules)
-    targets.push_back(Target(request, directories));
+    if (request.kind == ModuleRequest::Kind::Name) names.push_back(request.text);
+  const std::vector<ModuleLookup> found = FindModules(names, directories);
+  auto next = found.cbegin();
+  for (const ModuleRequest& request : options.modules) targets.push_back(Target(request, next));
   return targets;
 }
 
 // The module of `target` inspected in a child; with --all, nothing for a
-// file that is named as a module's but is none, or cannot be read, as
-// ModulesOnPath would not list it.
+// file that is named as a module's but is none, as ModulesOnPath would
+// not list it.
 std::optional<ModuleReport> InspectTarget(const ModuleReport& target,
                                           const InspectOptions& options) {
   if (target.failure) return target;
@@ -102,12 +121,11 @@ std::optional<ModuleReport> InspectTarget(const ModuleReport& target,
   try {
     std::optional<CheckedModuleFile> checked;
     try {
-      checked.emplace(CheckModuleFile(target.file));
-    } catch (const InspectFailure&) {
-      if (options.all) return std::nullopt;
+      checked.emplace(CheckModuleFile(target.file, target.name));
+    } catch (const ModuleFileRefused& refusal) {
+      if (options.all && refusal.FileKind() == RefusedFileKind::NotAModule) return std::nullopt;
       throw;
     }
-    if (options.all && !ExportsMarker(checked->image, target.name)) return std::nullopt;
     report = InspectInChild(*checked, options.limits);
   } catch (const InspectFailure& failure) {
     report.failure = ModuleFailure{failure.Code(), failure.what()};
@@ -299,7 +317,7 @@ int Inspect(const InspectOptions& options) {
 int Demo(const InspectOptions& options) {
   const ModuleReport target = Targets(options).front();
   if (target.failure) throw InspectFailure(target.failure->code, target.failure->message);
-  const CheckedModuleFile checked = CheckModuleFile(target.file);
+  const CheckedModuleFile checked = CheckModuleFile(target.file, target.name);
   DemoReport report = DemoInChild(checked, options.limits);
   report.module = target.name;
   report.file = target.file;
@@ -312,7 +330,10 @@ int Demo(const InspectOptions& options) {
 int List(const InspectOptions& options) {
   ModuleList list;
   list.searchPath = ModuleSearchPath(options.modulePath);
-  list.modules = ModulesOnPath(list.searchPath);
+  const SearchPathListing listing = ModulesOnPath(list.searchPath);
+  WarnOfProblems(listing);
+  for (const ModuleOnPath& module : listing.modules)
+    if (!module.problem) list.modules.push_back(module);
   WriteReport(Render(options.format, list));
   return static_cast<int>(ExitCode::Success);
 }

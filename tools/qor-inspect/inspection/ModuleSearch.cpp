@@ -1,14 +1,13 @@
 #include "ModuleSearch.h"
 
-#include "File.h"
 #include "FileName.h"
-#include "InspectFailure.h"
+#include "Folder.h"
 #include "Library.h"
-#include "ModuleImage.h"
+#include "ModuleFileCheck.h"
 #include "QOREnvironment.h"
-#include "SystemError.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -27,14 +26,34 @@ std::vector<std::string> SplitPathList(const std::string& list) {
   return directories;
 }
 
-std::string JoinForMessage(const std::vector<std::string>& directories) {
+// The folders searched, each with its problem where it has one.
+std::string FoldersForMessage(const std::vector<std::string>& directories,
+                              const std::vector<FolderProblem>& problems) {
+  std::map<std::string, std::string> causes;
+  for (const FolderProblem& problem : problems) causes.emplace(problem.folder, problem.cause);
   std::string text;
   for (const std::string& directory : directories) {
     if (!text.empty()) text += ", ";
     text += directory;
+    if (const auto cause = causes.find(directory); cause != causes.end())
+      text += " (" + cause->second + ")";
   }
   return text.empty() ? std::string("no directory") : text;
 }
+
+std::string FileIn(const std::string& folder, const std::string& name) {
+  return fs::absolute(fs::path(folder) / name).lexically_normal().string();
+}
+
+// What the folders read so far hold of one module.
+struct Candidates {
+  std::optional<ModuleOnPath> file;  // its regular file, from the first folder with one
+  std::uint64_t fileRank = 0;
+  std::size_t fileFolder = 0;
+  std::optional<ModuleOnPath> standIn;  // else the first entry with a problem
+  std::uint64_t standInRank = 0;
+  std::size_t standInFolder = 0;
+};
 
 }  // namespace
 
@@ -49,50 +68,105 @@ std::vector<std::string> ModuleSearchPath(const std::optional<std::string>& opti
   return {platformDirectory};
 }
 
-std::string FindModule(const std::string& name, const std::vector<std::string>& directories) {
-  for (const std::string& directory : directories)
-    if (std::optional<std::string> file = FindModuleIn(directory, name)) return *file;
-  throw InspectFailure(ExitCode::ModuleNotFound, "module '" + name + "' not found: no " +
-                                                     ModuleFileNames(name) + " in " +
-                                                     JoinForMessage(directories));
+SearchPathListing ListSearchPath(const std::vector<std::string>& directories,
+                                 const std::optional<std::vector<std::string>>& names) {
+  return ListSearchPath(directories, names, ReadFolder);
 }
 
-std::vector<ModuleOnPath> ModuleFilesOnPath(const std::vector<std::string>& directories) {
-  std::set<std::string> names;
-  for (const std::string& directory : directories) {
-    std::error_code error;
-    for (fs::directory_iterator it(directory, error), end; !error && it != end;
-         it.increment(error)) {
-      const std::string fileName = it->path().filename().string();
-      const std::string name = ModuleNameOfFile(fileName);
-      if (!name.empty() && IsValidModuleName(name) && IsModuleFileName(fileName, name))
-        names.insert(name);
+SearchPathListing ListSearchPath(const std::vector<std::string>& directories,
+                                 const std::optional<std::vector<std::string>>& names,
+                                 const FolderReader& readFolder) {
+  std::set<std::string> wanted;
+  if (names)
+    for (const std::string& name : *names) wanted.insert(ModuleNameKey(name));
+  std::size_t unfound = wanted.size();
+  const auto isWanted = [&](const std::string& fileName) {
+    return ModuleFileRank(fileName) &&
+           (!names || wanted.count(ModuleNameKey(ModuleNameOfFile(fileName))) != 0);
+  };
+  SearchPathListing listing;
+  std::map<std::string, Candidates> modules;  // by ModuleNameKey
+  for (std::size_t folder = 0; folder < directories.size() && (!names || unfound > 0); ++folder) {
+    const FolderContent content = readFolder(directories[folder], isWanted);
+    if (content.problem) listing.folderProblems.push_back({directories[folder], *content.problem});
+    for (const FolderEntry& entry : content.entries) {
+      const std::optional<std::uint64_t> rank = ModuleFileRank(entry.name);
+      if (!rank) continue;
+      const std::string name = ModuleNameOfFile(entry.name);
+      Candidates& candidates = modules[ModuleNameKey(name)];
+      if (candidates.file && candidates.fileFolder < folder) continue;
+      if (!entry.problem) {
+        if (!candidates.file && wanted.count(ModuleNameKey(name))) --unfound;
+        if (!candidates.file || *rank > candidates.fileRank) {
+          candidates.file = ModuleOnPath{name, FileIn(directories[folder], entry.name), {}};
+          candidates.fileRank = *rank;
+          candidates.fileFolder = folder;
+        }
+      } else if (!candidates.standIn ||
+                 (candidates.standInFolder == folder && *rank > candidates.standInRank)) {
+        candidates.standIn =
+            ModuleOnPath{name, FileIn(directories[folder], entry.name), entry.problem};
+        candidates.standInRank = *rank;
+        candidates.standInFolder = folder;
+      }
     }
   }
-  std::vector<ModuleOnPath> files;
-  files.reserve(names.size());
-  for (const std::string& name : names)
-    files.push_back(
-        {name, fs::absolute(FindModule(name, directories)).lexically_normal().string()});
-  return files;
+  listing.modules.reserve(modules.size());
+  for (auto& [key, candidates] : modules)
+    listing.modules.push_back(std::move(candidates.file ? *candidates.file : *candidates.standIn));
+  return listing;
 }
 
-bool ExportsMarker(const std::string& image, const std::string& name) {
-  return SystemImageReader().ExportsFunction(image, kMarkerPrefix + name);
-}
-
-bool IsModuleFile(const ModuleOnPath& module) {
-  try {
-    return ExportsMarker(ReadModuleFile(module.file), module.name);
-  } catch (const SystemError&) {
-    // Unreadable: not listed, as it could not be inspected either.
-    return false;
+std::vector<ModuleLookup> FindModules(const std::vector<std::string>& names,
+                                      const std::vector<std::string>& directories) {
+  const SearchPathListing listing = ListSearchPath(directories, names);
+  std::map<std::string, const ModuleOnPath*> found;
+  for (const ModuleOnPath& module : listing.modules) found[ModuleNameKey(module.name)] = &module;
+  std::vector<ModuleLookup> lookups;
+  lookups.reserve(names.size());
+  std::string folders;  // for a message, once one needs it
+  for (const std::string& name : names) {
+    ModuleLookup lookup{name, "", std::nullopt};
+    const auto at = found.find(ModuleNameKey(name));
+    const ModuleOnPath* module = at == found.end() ? nullptr : at->second;
+    if ((!module || module->problem) && folders.empty())
+      folders = FoldersForMessage(directories, listing.folderProblems);
+    if (module && !module->problem)
+      lookup.file = module->file;
+    else if (module)
+      lookup.failure = ModuleFailure{ExitCode::ModuleNotFound,
+                                     "module '" + name + "' not found: " + module->file + " " +
+                                         *module->problem + ", and no other " +
+                                         ModuleFileNames(name) + " is in " + folders};
+    else
+      lookup.failure =
+          ModuleFailure{ExitCode::ModuleNotFound, "module '" + name + "' not found: no " +
+                                                      ModuleFileNames(name) + " in " + folders};
+    lookups.push_back(std::move(lookup));
   }
+  return lookups;
 }
 
-std::vector<ModuleOnPath> ModulesOnPath(const std::vector<std::string>& directories) {
+std::string FindModule(const std::string& name, const std::vector<std::string>& directories) {
+  ModuleLookup lookup = std::move(FindModules({name}, directories).front());
+  if (lookup.failure) throw InspectFailure(lookup.failure->code, lookup.failure->message);
+  return lookup.file;
+}
+
+SearchPathListing ModulesOnPath(const std::vector<std::string>& directories) {
+  SearchPathListing listing = ListSearchPath(directories);
   std::vector<ModuleOnPath> modules;
-  for (ModuleOnPath& module : ModuleFilesOnPath(directories))
-    if (IsModuleFile(module)) modules.push_back(std::move(module));
-  return modules;
+  for (ModuleOnPath& module : listing.modules) {
+    if (!module.problem) {
+      try {
+        CheckModuleFile(module.file, module.name);
+      } catch (const ModuleFileRefused& refusal) {
+        if (refusal.FileKind() == RefusedFileKind::NotAModule) continue;
+        module.problem = refusal.Reason();
+      }
+    }
+    modules.push_back(std::move(module));
+  }
+  listing.modules = std::move(modules);
+  return listing;
 }

@@ -11,20 +11,18 @@ const char kModuleFileHelp[] =
 
 namespace {
 
+// Above every major, which has at most nine digits.
+constexpr std::uint64_t kDevelopmentRank = 1'000'000'000;
+
 // The major of `fileName` when it is lib<name>.so.<major>.
-std::optional<unsigned long> SonameMajor(const std::string& fileName, const std::string& name) {
+std::optional<std::uint64_t> SonameMajor(const std::string& fileName, const std::string& name) {
   const std::string prefix = "lib" + name + ".so.";
   if (fileName.compare(0, prefix.size(), prefix) != 0 || fileName.size() == prefix.size())
     return std::nullopt;
   const std::string major = fileName.substr(prefix.size());
   if (major.find_first_not_of("0123456789") != std::string::npos || major.size() > 9)
     return std::nullopt;
-  return std::stoul(major);
-}
-
-bool IsRegularFile(const fs::path& path) {
-  std::error_code error;
-  return fs::is_regular_file(path, error);
+  return std::stoull(major);
 }
 
 }  // namespace
@@ -34,26 +32,17 @@ bool IsValidModuleName(const std::string& name) {
          name.find("..") == std::string::npos;
 }
 
-std::optional<std::string> FindModuleIn(const std::string& directory, const std::string& name) {
-  const fs::path development = fs::path(directory) / ("lib" + name + ".so");
-  if (IsRegularFile(development)) return development.string();
-  std::optional<std::pair<unsigned long, fs::path>> best;
-  std::error_code error;
-  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-    const std::optional<unsigned long> major = SonameMajor(it->path().filename().string(), name);
-    if (major && IsRegularFile(it->path()) && (!best || *major > best->first))
-      best = std::make_pair(*major, it->path());
-  }
-  if (best) return best->second.string();
-  return std::nullopt;
+std::optional<std::uint64_t> ModuleFileRank(const std::string& fileName) {
+  const std::string name = ModuleNameOfFile(fileName);
+  if (!IsValidModuleName(name)) return std::nullopt;
+  if (fileName == "lib" + name + ".so") return kDevelopmentRank;
+  return SonameMajor(fileName, name);
 }
+
+std::string ModuleNameKey(const std::string& name) { return name; }
 
 std::string ModuleFileNames(const std::string& name) {
   return "lib" + name + ".so or lib" + name + ".so.<major>";
-}
-
-bool IsModuleFileName(const std::string& fileName, const std::string& name) {
-  return fileName == "lib" + name + ".so" || SonameMajor(fileName, name).has_value();
 }
 
 std::string ModuleNameOfFile(const std::string& path) {
