@@ -45,7 +45,7 @@ public:
   std::uint64_t Size() const override { return source_.Size(); }
   bool Read(std::uint64_t offset, std::size_t size, void* into) const override;
 
-  static constexpr std::size_t kBlockSize = 64 * 1024;
+  static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
   static constexpr std::size_t kBlocks = 4;
 
 private:

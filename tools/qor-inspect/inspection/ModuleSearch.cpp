@@ -41,8 +41,10 @@ std::string FoldersForMessage(const std::vector<std::string>& directories,
   return text.empty() ? std::string("no directory") : text;
 }
 
-std::string FileIn(const std::string& folder, const std::string& name) {
-  return fs::absolute(fs::path(folder) / name).lexically_normal().string();
+// The start of the absolute name of a file of `folder`: the file name
+// follows. Made once a folder, rather than once a file.
+std::string FilesOf(const std::string& folder) {
+  return (fs::absolute(folder) / "").lexically_normal().string();
 }
 
 // What the folders read so far hold of one module.
@@ -89,6 +91,8 @@ SearchPathListing ListSearchPath(const std::vector<std::string>& directories,
   for (std::size_t folder = 0; folder < directories.size() && (!names || unfound > 0); ++folder) {
     const FolderContent content = readFolder(directories[folder], isWanted);
     if (content.problem) listing.folderProblems.push_back({directories[folder], *content.problem});
+    const std::string files =
+        content.entries.empty() ? std::string() : FilesOf(directories[folder]);
     for (const FolderEntry& entry : content.entries) {
       const std::optional<std::uint64_t> rank = ModuleFileRank(entry.name);
       if (!rank) continue;
@@ -98,14 +102,13 @@ SearchPathListing ListSearchPath(const std::vector<std::string>& directories,
       if (!entry.problem) {
         if (!candidates.file && wanted.count(ModuleNameKey(name))) --unfound;
         if (!candidates.file || *rank > candidates.fileRank) {
-          candidates.file = ModuleOnPath{name, FileIn(directories[folder], entry.name), {}};
+          candidates.file = ModuleOnPath{name, files + entry.name, {}};
           candidates.fileRank = *rank;
           candidates.fileFolder = folder;
         }
       } else if (!candidates.standIn ||
                  (candidates.standInFolder == folder && *rank > candidates.standInRank)) {
-        candidates.standIn =
-            ModuleOnPath{name, FileIn(directories[folder], entry.name), entry.problem};
+        candidates.standIn = ModuleOnPath{name, files + entry.name, entry.problem};
         candidates.standInRank = *rank;
         candidates.standInFolder = folder;
       }
@@ -131,17 +134,19 @@ std::vector<ModuleLookup> FindModules(const std::vector<std::string>& names,
     const ModuleOnPath* module = at == found.end() ? nullptr : at->second;
     if ((!module || module->problem) && folders.empty())
       folders = FoldersForMessage(directories, listing.folderProblems);
-    if (module && !module->problem)
+    if (module && !module->problem) {
       lookup.file = module->file;
-    else if (module)
-      lookup.failure = ModuleFailure{ExitCode::ModuleNotFound,
-                                     "module '" + name + "' not found: " + module->file + " " +
-                                         *module->problem + ", and no other " +
-                                         ModuleFileNames(name) + " is in " + folders};
-    else
-      lookup.failure =
-          ModuleFailure{ExitCode::ModuleNotFound, "module '" + name + "' not found: no " +
-                                                      ModuleFileNames(name) + " in " + folders};
+    } else {
+      std::string message = "module '" + name + "' not found: ";
+      if (module)
+        message += module->file + " " + *module->problem + ", and no other ";
+      else
+        message += "no ";
+      message += ModuleFileNames(name);
+      message += module ? " is in " : " in ";
+      message += folders;
+      lookup.failure = ModuleFailure{ExitCode::ModuleNotFound, std::move(message)};
+    }
     lookups.push_back(std::move(lookup));
   }
   return lookups;

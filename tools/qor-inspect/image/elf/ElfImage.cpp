@@ -310,7 +310,7 @@ private:
   bool InSysvHash(std::uint64_t table) const {
     const auto buckets = At<std::uint32_t>(table), chainLength = At<std::uint32_t>(table + 4);
     if (!buckets || !chainLength || *buckets == 0) return false;
-    auto index = At<std::uint32_t>(table + 8 + (SysvHash(name_) % *buckets) * 4);
+    auto index = At<std::uint32_t>(table + 8 + std::uint64_t{SysvHash(name_) % *buckets} * 4);
     const std::uint64_t chains = table + 8 + std::uint64_t{*buckets} * 4;
     // At most one step a symbol: a chain that loops ends there.
     for (std::uint32_t steps = 0;
