@@ -18,7 +18,7 @@ const std::string kNoFile = "cannot open shared object file: No such file or dir
 
 // Copies of the fixtures `libraries` into the folder `name` alone.
 fs::path CopiesOf(const std::string& name, std::initializer_list<const char*> libraries) {
-  const fs::path folder = FreshFolder(name);
+  fs::path folder = FreshFolder(name);
   for (const char* library : libraries)
     fs::copy_file(FixtureLibrary(library), folder / fs::path(FixtureLibrary(library)).filename());
   return folder;

@@ -44,7 +44,7 @@ std::string Dll() {
   Put(image, kOptionalHeader + 116, 0x100, 4);
   const auto section = [&](int index, const char* name, std::uint32_t rva, std::size_t offset,
                            std::uint32_t characteristics) {
-    const std::size_t entry = kSections + index * 40;
+    const std::size_t entry = kSections + static_cast<std::size_t>(index) * 40;
     image.replace(entry, std::string(name).size(), name);
     Put(image, entry + 8, 0x200, 4);
     Put(image, entry + 12, rva, 4);
