@@ -1,6 +1,7 @@
 // The ELF reader over the build's libraries and copies of them changed
 // byte by byte: what it refuses, what it finds exported, what it reads.
 
+#include "ChildProcess.h"
 #include "CountingBytes.h"
 #include "ModuleImage.h"
 #include "UnitFiles.h"
@@ -68,6 +69,8 @@ TEST(ElfImageTest, OnlyASharedLibraryOfThisMachineWholeInTheFileIsLeftToTheLoade
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ProblemOf(c.bytes), c.problem);
   }
+  // This test, a program built position-independent.
+  EXPECT_EQ(ProblemOf(ReadBytes(SelfPath())), kNotFor + "it is a program, not a shared library");
   const std::optional<std::string> cut = ProblemOf(brenmod.substr(0, 20000));
   ASSERT_TRUE(cut);
   EXPECT_EQ(cut->rfind("is 20000 bytes long, shorter than its loadable segment ", 0), 0u) << *cut;

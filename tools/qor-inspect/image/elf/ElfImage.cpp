@@ -138,6 +138,7 @@ struct Segment {
 struct DynamicSection {
   std::vector<Segment> segments;
   std::optional<std::uint64_t> strings, stringsSize, symbols, symbolSize, hash, gnuHash;
+  std::uint64_t flags = 0;            // DT_FLAGS_1
   std::vector<std::uint64_t> needed;  // offsets in the strings
   std::vector<std::uint64_t> runPath, rPath;
 };
@@ -202,6 +203,9 @@ std::optional<DynamicSection> ReadDynamicSection(const ImageBytes& image) {
         break;
       case DT_GNU_HASH:
         dynamic.gnuHash = value;
+        break;
+      case DT_FLAGS_1:
+        dynamic.flags = value;
         break;
       case DT_NEEDED:
         list = &dynamic.needed;
@@ -373,6 +377,12 @@ std::optional<std::string> ElfImage::Problem(const ImageBytes& image) const {
       return length + ", shorter than its loadable segment " + std::to_string(at) +
              ", which ends at byte " + std::to_string(segment->p_offset + segment->p_filesz);
   }
+  // A program built position-independent is of the type of a shared
+  // library; its dynamic section tells it apart, and the loader refuses it.
+  if (const std::optional<DynamicSection> dynamic = ReadDynamicSection(image);
+      dynamic && (dynamic->flags & DF_1_PIE))
+    return std::string("is not a 64-bit ELF file for ") + ThisMachine() +
+           ": it is a program, not a shared library";
   return std::nullopt;
 }
 
