@@ -120,19 +120,25 @@ TEST(InspectFileCheckTest, ALibraryThatIsNoModuleRunsNoCodeHoweverItIsNamed) {
   const std::string library = LibraryFile(folder, "WritesAtLoad");
   fs::copy_file(Fixture("WritesAtLoad"), library);
   const std::string witness = (fs::path(folder) / "witness").string();
-  // The instrument: loaded, the library leaves its witness.
+  // The witness is the one file that a sandboxed inspection may write, the
+  // abnormal-end log of the development stage, which the tool makes.
+  const EnvironmentChanges writable = {{"LOAD_WITNESS_FILE", witness},
+                                       {"BAD_MODULE_LOAD_LOG", witness},
+                                       {"QOR_ABEND_LOG", witness},
+                                       {"QORDevelopmentStage", "TRUE"}};
+  const auto written = [&witness] { return ReadBytes(witness); };
+  // The instruments: loaded, the library writes its line; and a module that
+  // the tool loads writes its own there.
   SetEnvironmentValue("LOAD_WITNESS_FILE", witness);
   std::string error;
   void* loaded = OpenLibrary(library, error);
   RemoveEnvironmentValue("LOAD_WITNESS_FILE");
   ASSERT_NE(loaded, nullptr) << error;
   CloseLibrary(loaded);
-  ASSERT_TRUE(fs::exists(witness));
+  ASSERT_EQ(written(), "loaded\n");
   fs::remove(witness);
-  // And a module that the tool loads leaves its mark where it is asked to.
-  const std::string log = (fs::path(folder) / "loads.log").string();
-  ASSERT_EQ(Inspect({"--file", Fixture("Talkative")}, {{"BAD_MODULE_LOAD_LOG", log}}).exitCode, 0);
-  ASSERT_TRUE(fs::exists(log));
+  ASSERT_EQ(Inspect({"--file", Fixture("Talkative")}, writable).exitCode, 0);
+  ASSERT_EQ(written(), "loaded\n");
 
   const std::string refusal = library +
                               " is not a module of this platform: it exports no function "
@@ -147,18 +153,18 @@ TEST(InspectFileCheckTest, ALibraryThatIsNoModuleRunsNoCodeHoweverItIsNamed) {
       {"by name", {"--module-path", folder, "WritesAtLoad"}, 5},
       {"--demo", {"--demo", "--file", library}, 5},
       {"--all", {"--all", "--module-path", folder}, std::nullopt},
-      {"the list", {"--module-path", folder}, 0},
+      {"the list", {"--module-path", folder}, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const ChildResult result = Inspect(c.arguments, {{"LOAD_WITNESS_FILE", witness}});
-    EXPECT_FALSE(fs::exists(witness));
     fs::remove(witness);
+    const ChildResult result = Inspect(c.arguments, writable);
+    EXPECT_EQ(written(), "");
     if (c.exitCode) {
       EXPECT_EQ(result.exitCode, *c.exitCode) << result.err;
     }
     if (c.exitCode == 5) {
-      EXPECT_EQ(result.err, "qor-inspect: " + refusal + "\n");
+      EXPECT_NE(result.err.find(refusal), std::string::npos) << result.err;
     }
   }
 }

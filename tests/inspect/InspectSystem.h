@@ -79,6 +79,9 @@ std::string TextPath(const std::string& path);
 // found by their SONAME, a device that refuses every write (/dev/full).
 extern const char* const kNoSuchFileNames;
 extern const char* const kNoSonames;
+// Why a module cannot find a library it needs in its own folder, or null
+// where it can ($ORIGIN).
+extern const char* const kNoOwnFolderDependencies;
 extern const char* const kNoFullDevice;
 // Why the loader's refusal of a module that needs a missing library cannot
 // name the library, or null where it can.

@@ -15,6 +15,7 @@ const char kNotALibraryText[] =
     "is not a 64-bit ELF file for x86-64: it has no ELF header; not loaded";
 const char* const kNoSuchFileNames = nullptr;
 const char* const kNoSonames = nullptr;
+const char* const kNoOwnFolderDependencies = nullptr;
 const char* const kNoFullDevice = nullptr;
 const char* const kNoMissingLibraryNames = nullptr;
 const AbortedEnd kAbortedEnd = {8, "the inspection was killed by signal SIGABRT (Aborted)"};

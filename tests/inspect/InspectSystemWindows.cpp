@@ -13,6 +13,8 @@ const char kNotALibraryText[] =
     "is not a 64-bit PE file for x86-64: it has no DOS header; not loaded";
 const char* const kNoSuchFileNames = "Windows file names hold no control characters and no quotes";
 const char* const kNoSonames = "a DLL has no SONAME: Windows finds it by <Name>.dll alone";
+const char* const kNoOwnFolderDependencies =
+    "Windows looks for the DLLs that a DLL needs beside the program, not beside the DLL";
 const char* const kNoFullDevice = "Windows has no device that refuses every write";
 const char* const kNoMissingLibraryNames =
     "Windows' loader does not name the DLL that it misses, and the reader reads no imports";

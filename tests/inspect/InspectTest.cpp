@@ -1,6 +1,7 @@
 // qor-inspect run as users run it: the built tool, in a process of its own,
 // on the built module and on fixture libraries, its output read back.
 
+#include "ExitCode.h"
 #include "InspectRun.h"
 #include "InspectSystem.h"
 #include "InterfaceTable.h"
@@ -8,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,7 +49,8 @@ std::vector<std::string> Words(const std::string& line) {
 TEST(InspectBrenmodTest, JsonReportListsTheInterfacesInTableOrder) {
   const JsonValue report = InspectJson({"Brenmod"});
   EXPECT_EQ(Keys(report),
-            (std::vector<std::string>{"document", "format", "modules", "developmentStage"}));
+            (std::vector<std::string>{"document", "format", "modules", "developmentStage",
+                                      "warnings", "faults", "collisions", "summary"}));
   EXPECT_EQ(report.at("document").get<std::string>(), "inspection");
   EXPECT_EQ(report.at("format").get<long long>(), 2);
   ASSERT_EQ(report.at("modules").size(), 1u);
@@ -73,7 +77,10 @@ TEST(InspectBrenmodTest, TextReportShowsTheSameTableInColumns) {
                                         "Brenframe", "QORBaseUnknown", "8", "(interface)", "yes"}));
   }
   EXPECT_EQ(lines[5 + kInterfaceCount].rfind("  switches:", 0), 0u) << lines[5 + kInterfaceCount];
-  EXPECT_EQ(lines.back().rfind("development stage: off", 0), 0u) << lines.back();
+  // The development stage, and the summary last.
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3].rfind("development stage: off", 0), 0u) << result.out;
+  EXPECT_EQ(lines.back(), "summary: 1 module: 1 inspected; exit status 0");
 }
 
 // The switches are captured when the module is loaded: a fresh tool process
@@ -297,7 +304,18 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
     SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
     const ChildResult result = Inspect(c.arguments);
     EXPECT_EQ(result.exitCode, c.exitCode);
-    EXPECT_EQ(result.out, "");
+    // A bad command line and the demo write nothing; a run of modules
+    // still writes its report, which ends with its exit status.
+    const std::vector<std::string> out = Lines(result.out);
+    if (c.exitCode == 2 || c.arguments[0] == "--demo")
+      EXPECT_EQ(result.out, "");
+    else if (out.empty())
+      ADD_FAILURE() << "no report";
+    else
+      EXPECT_EQ(out.back(), "summary: 1 module: 0 inspected, 1 failed (1 " +
+                                std::string(kExitCodes[c.exitCode].label) + ", " +
+                                std::to_string(c.exitCode) + "); exit status " +
+                                std::to_string(c.exitCode));
     EXPECT_EQ(result.err.rfind("qor-inspect: ", 0), 0u) << result.err;
     EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
@@ -360,10 +378,46 @@ TEST(InspectFileTest, AFileWithoutAFolderIsOpenedInTheCurrentOne) {
 TEST(InspectUsageTest, HelpSaysThatInspectingRunsTheModulesCode) {
   const ChildResult result = Inspect({"--help"});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out.rfind("usage: qor-inspect", 0), 0u) << result.out;
+  EXPECT_EQ(result.out.rfind("Usage: qor-inspect", 0), 0u) << result.out;
   EXPECT_NE(result.out.find("Inspecting a module runs its code: its load code"), std::string::npos)
       << result.out;
   EXPECT_EQ(result.err, "");
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The exit codes are written once, in the source's list; the guide's table
+// and the manual page's section are held to it here, --help is made from it.
+TEST(InspectUsageTest, TheExitCodesReadTheSameInTheGuideAndTheManualPage) {
+  std::vector<std::string> rows;
+  for (const std::string& line : Lines(FileText(USING_GUIDE)))
+    if (line.rfind("| ", 0) == 0 && line.size() > 2 &&
+        std::isdigit(static_cast<unsigned char>(line[2])))
+      rows.push_back(line);
+  std::vector<std::string> expected;
+  for (const ExitCodeFacts& facts : kExitCodes)
+    expected.push_back("| " + std::to_string(static_cast<int>(facts.code)) + " | " + facts.text +
+                       " | " + std::to_string(facts.rank) + " | " + (facts.cached ? "yes" : "no") +
+                       " |");
+  EXPECT_EQ(rows, expected) << "docs/using.md's table of exit codes differs from ExitCodeList.h";
+
+#ifdef QOR_INSPECT_MAN_PAGE
+  const std::string page = FileText(QOR_INSPECT_MAN_PAGE);
+  const std::size_t section = page.find("\n.SH \"EXIT STATUS\"\n");
+  ASSERT_NE(section, std::string::npos);
+  EXPECT_EQ(page.find("EXIT STATUS", section + 10), std::string::npos) << "a second one";
+  EXPECT_EQ(page.find("Exit status"), std::string::npos);
+  const std::string exitStatus = page.substr(section, page.find("\n.SH ", section + 1) - section);
+  for (const ExitCodeFacts& facts : kExitCodes)
+    EXPECT_NE(exitStatus.find("\n.TP\n" + std::to_string(static_cast<int>(facts.code)) + "\n"),
+              std::string::npos)
+        << facts.name;
+#endif
 }
 
 TEST(InspectUsageTest, VersionIsTheProjectsOnOneLine) {
@@ -400,7 +454,8 @@ TEST(InspectSearchTest, AModuleIsAlsoFoundByItsSoname) {
 // hang at load would end the listing.
 TEST(InspectSearchTest, WithoutAModuleTheModulesOnTheSearchPathAreListed) {
   const JsonValue list = InspectJson({"--module-path", kFixtures});
-  EXPECT_EQ(Keys(list), (std::vector<std::string>{"document", "format", "searchPath", "modules"}));
+  EXPECT_EQ(Keys(list), (std::vector<std::string>{"document", "format", "searchPath", "modules",
+                                                  "warnings", "summary"}));
   EXPECT_EQ(list.at("document").get<std::string>(), "module-list");
   EXPECT_EQ(list.at("searchPath"), JsonValue::array({kFixtures}));
   std::vector<std::string> names;
@@ -423,7 +478,7 @@ TEST(InspectSearchTest, WithoutAModuleTheModulesOnTheSearchPathAreListed) {
   const ChildResult text = Inspect({});
   EXPECT_EQ(text.exitCode, 0);
   EXPECT_EQ(text.out, "modules on the search path (" + TextPath(kBuildLibraries) +
-                          "):\n    Brenmod  " + TextPath(kBrenmodFile) + "\n");
+                          "):\n    Brenmod  " + TextPath(kBrenmodFile) + "\n1 module\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ModuleFileCheck.h"
 #include "QOREnvironment.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -120,35 +121,39 @@ SearchPathListing ListSearchPath(const std::vector<std::string>& directories,
   return listing;
 }
 
+ModuleLookup LookUpModule(const SearchPathListing& listing, const std::string& name,
+                          const std::vector<std::string>& directories) {
+  // The listing is in the order of the names' keys.
+  const std::string key = ModuleNameKey(name);
+  const auto at = std::lower_bound(listing.modules.begin(), listing.modules.end(), key,
+                                   [](const ModuleOnPath& module, const std::string& wanted) {
+                                     return ModuleNameKey(module.name) < wanted;
+                                   });
+  const ModuleOnPath* module =
+      at != listing.modules.end() && ModuleNameKey(at->name) == key ? &*at : nullptr;
+  ModuleLookup lookup{name, "", std::nullopt};
+  if (module && !module->problem) {
+    lookup.file = module->file;
+    return lookup;
+  }
+  std::string message = "module '" + name + "' not found: ";
+  if (module)
+    message += module->file + " " + *module->problem + ", and no other ";
+  else
+    message += "no ";
+  message += ModuleFileNames(name);
+  message += module ? " is in " : " in ";
+  message += FoldersForMessage(directories, listing.folderProblems);
+  lookup.failure = ModuleFailure{ExitCode::ModuleNotFound, std::move(message)};
+  return lookup;
+}
+
 std::vector<ModuleLookup> FindModules(const std::vector<std::string>& names,
                                       const std::vector<std::string>& directories) {
   const SearchPathListing listing = ListSearchPath(directories, names);
-  std::map<std::string, const ModuleOnPath*> found;
-  for (const ModuleOnPath& module : listing.modules) found[ModuleNameKey(module.name)] = &module;
   std::vector<ModuleLookup> lookups;
   lookups.reserve(names.size());
-  std::string folders;  // for a message, once one needs it
-  for (const std::string& name : names) {
-    ModuleLookup lookup{name, "", std::nullopt};
-    const auto at = found.find(ModuleNameKey(name));
-    const ModuleOnPath* module = at == found.end() ? nullptr : at->second;
-    if ((!module || module->problem) && folders.empty())
-      folders = FoldersForMessage(directories, listing.folderProblems);
-    if (module && !module->problem) {
-      lookup.file = module->file;
-    } else {
-      std::string message = "module '" + name + "' not found: ";
-      if (module)
-        message += module->file + " " + *module->problem + ", and no other ";
-      else
-        message += "no ";
-      message += ModuleFileNames(name);
-      message += module ? " is in " : " in ";
-      message += folders;
-      lookup.failure = ModuleFailure{ExitCode::ModuleNotFound, std::move(message)};
-    }
-    lookups.push_back(std::move(lookup));
-  }
+  for (const std::string& name : names) lookups.push_back(LookUpModule(listing, name, directories));
   return lookups;
 }
 

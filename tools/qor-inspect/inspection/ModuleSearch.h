@@ -75,6 +75,12 @@ struct ModuleLookup {
   std::optional<ModuleFailure> failure;  // ModuleNotFound, naming the folders
 };
 
+// The module `name` in `listing`, which ListSearchPath made of
+// `directories`: as FindModules finds it, for a caller that keeps one
+// listing for many lookups.
+ModuleLookup LookUpModule(const SearchPathListing& listing, const std::string& name,
+                          const std::vector<std::string>& directories);
+
 // Each of `names`, in their order, where ListSearchPath finds it: its file,
 // or ModuleNotFound when the path holds none, naming the folders searched
 // (with their problems), or the entry that stands for it and its problem.
@@ -94,11 +100,5 @@ std::string FindModule(const std::string& name, const std::vector<std::string>& 
 // could not be checked, is kept with its problem, as are the entries that
 // ListSearchPath gives with theirs.
 SearchPathListing ModulesOnPath(const std::vector<std::string>& directories);
-
-// What the tool reports when no module is named.
-struct ModuleList {
-  std::vector<std::string> searchPath;
-  std::vector<ModuleOnPath> modules;  // by name
-};
 
 #endif
