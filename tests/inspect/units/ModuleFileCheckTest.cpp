@@ -9,10 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <elf.h>
+#endif
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -37,6 +46,32 @@ std::optional<Refused> RefusalOf(const std::string& path, const std::string& nam
   return std::nullopt;
 }
 
+#ifndef _WIN32
+// A library with its last loadable segment said to be a mebibyte longer
+// than the file holds, everything else whole.
+struct Damaged {
+  std::string bytes;
+  int segment;
+  std::uint64_t end;  // where the segment now ends
+};
+
+Damaged WithSegmentPastTheEnd(std::string bytes) {
+  Elf64_Ehdr header{};
+  std::memcpy(&header, bytes.data(), sizeof header);
+  for (int at = header.e_phnum - 1; at >= 0; --at) {
+    Elf64_Phdr segment{};
+    const std::size_t offset = header.e_phoff + static_cast<std::size_t>(at) * header.e_phentsize;
+    std::memcpy(&segment, bytes.data() + offset, sizeof segment);
+    if (segment.p_type != PT_LOAD) continue;
+    segment.p_filesz += 1 << 20;
+    std::memcpy(bytes.data() + offset, &segment, sizeof segment);
+    return {bytes, at, segment.p_offset + segment.p_filesz};
+  }
+  throw std::runtime_error("no loadable segment");
+}
+
+#endif
+
 // A sparse file of `size` bytes that begins with `bytes`.
 fs::path SparseFile(const fs::path& path, const std::string& bytes, std::uint64_t size) {
   WriteBytes(path, bytes);
@@ -58,7 +93,7 @@ TEST(ModuleFileCheckTest, EachFileThatIsNoLoadableModuleIsRefusedWithItsReason) 
     std::string reason;  // its start
   };
   const std::string sample = FixtureLibrary("InspectSample");
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {(folder / "absent").string(), "absent", ExitCode::ModuleNotFound, RefusedFileKind::Unknown,
        "no file " + (folder / "absent").string()},
       {folder.string(), "check", ExitCode::NotLoadable, RefusedFileKind::Unknown,
@@ -81,6 +116,18 @@ TEST(ModuleFileCheckTest, EachFileThatIsNoLoadableModuleIsRefusedWithItsReason) 
       {sample, "Brenmod", ExitCode::NotAModule, RefusedFileKind::NotAModule,
        "is not a module of this platform: it exports no function ORVANTEC_VORTA_INTERNAL_Brenmod"},
   };
+#ifndef _WIN32
+  // A module by its marker, all the same cut short: a module that cannot
+  // be loaded.
+  const Damaged damaged = WithSegmentPastTheEnd(ReadBytes(sample));
+  const fs::path damagedFile = folder / "libInspectSample.so";
+  WriteBytes(damagedFile, damaged.bytes);
+  cases.push_back(
+      {damagedFile.string(), "InspectSample", ExitCode::NotLoadable, RefusedFileKind::Module,
+       "is " + std::to_string(damaged.bytes.size()) +
+           " bytes long, shorter than its loadable segment " + std::to_string(damaged.segment) +
+           ", which ends at byte " + std::to_string(damaged.end)});
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     const std::optional<Refused> refused = RefusalOf(c.path, c.name);
@@ -101,6 +148,25 @@ TEST(ModuleFileCheckTest, EachFileThatIsNoLoadableModuleIsRefusedWithItsReason) 
   }
   fs::remove_all(folder);
 }
+
+#ifndef _WIN32
+TEST(ModuleFileCheckTest, AFileThatCannotBeReadIsOneThatNobodyCanTell) {
+  const fs::path file = FreshFolder("check-unread") / "libBrenmod.so";
+  fs::copy_file(BuiltFile(UNIT_BRENMOD_FILE), file);
+  fs::permissions(file, fs::perms::none);
+  EXPECT_EXIT(
+      {
+        DropPrivileges();
+        const std::optional<Refused> refused = RefusalOf(file.string(), "Brenmod");
+        const bool right = refused && refused->code == ExitCode::NotLoadable &&
+                           refused->kind == RefusedFileKind::Unknown &&
+                           refused->reason == "cannot be opened: Permission denied";
+        std::fprintf(stderr, "%s\n", refused ? refused->message.c_str() : "checked");
+        std::exit(right ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(ModuleFileCheckTest, ACheckedFileKeepsWhatTheLaterChecksNeedAndIsCheckedUpToTheLimit) {
   const std::string path = BuiltFile(UNIT_BRENMOD_FILE);

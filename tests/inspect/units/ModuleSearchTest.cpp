@@ -1,7 +1,6 @@
 // The search path's rules over folders that a stand-in reads (which file
 // is a module's, which entry stands for one that has none, which folders
-// are read), then the lookups' messages and the listing of modules over
-// real folders.
+// are read), then the lookups and their messages over real folders.
 
 #include "FileName.h"
 #include "Folder.h"
@@ -10,17 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <elf.h>
-#endif
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,29 +56,6 @@ std::vector<std::string> Shown(const SearchPathListing& listing) {
   for (const FolderProblem& problem : listing.folderProblems)
     shown.push_back("folder " + fs::path(problem.folder).filename().string() + " " + problem.cause);
   return shown;
-}
-
-// A library with its last loadable segment said to be a mebibyte longer
-// than the file holds, everything else whole.
-struct Damaged {
-  std::string bytes;
-  int segment;
-  std::uint64_t end;  // where the segment now ends
-};
-
-Damaged WithSegmentPastTheEnd(std::string bytes) {
-  Elf64_Ehdr header{};
-  std::memcpy(&header, bytes.data(), sizeof header);
-  for (int at = header.e_phnum - 1; at >= 0; --at) {
-    Elf64_Phdr segment{};
-    const std::size_t offset = header.e_phoff + static_cast<std::size_t>(at) * header.e_phentsize;
-    std::memcpy(&segment, bytes.data() + offset, sizeof segment);
-    if (segment.p_type != PT_LOAD) continue;
-    segment.p_filesz += 1 << 20;
-    std::memcpy(bytes.data() + offset, &segment, sizeof segment);
-    return {bytes, at, segment.p_offset + segment.p_filesz};
-  }
-  throw std::runtime_error("no loadable segment");
 }
 
 FolderEntry Regular(const char* name) { return {name, std::nullopt}; }
@@ -193,8 +161,8 @@ struct Path {
   std::vector<std::string> directories;
 };
 
-Path ModulePath() {
-  const fs::path root = FreshFolder("search");
+Path ModulePath(const std::string& name) {
+  const fs::path root = FreshFolder(name);
   fs::create_directories(root / "modules");
   fs::copy_file(BuiltFile(UNIT_BRENMOD_FILE), root / "modules" / BrenmodFileName());
   fs::create_directory(root / "modules" / fs::path(FixtureLibrary("Folder")).filename());
@@ -204,7 +172,7 @@ Path ModulePath() {
 }
 
 TEST(ModuleSearchTest, ALookupFindsTheFileOrSaysWhereItLookedAndWhatItFound) {
-  const Path path = ModulePath();
+  const Path path = ModulePath("search");
   const std::string folders = path.directories[0] + " (does not exist), " + path.directories[1] +
                               " (is not a folder), " + path.directories[2];
   const std::vector<ModuleLookup> found =
@@ -226,53 +194,13 @@ TEST(ModuleSearchTest, ALookupFindsTheFileOrSaysWhereItLookedAndWhatItFound) {
   EXPECT_EQ(found[2].failure->message, "module 'Folder' not found: " + folder +
                                            " is a directory, and no other " +
                                            ModuleFileNames("Folder") + " is in " + folders);
-  EXPECT_EQ(FindModule("Brenmod", path.directories), brenmod);
-  EXPECT_THROW(FindModule("Folder", path.directories), InspectFailure);
+  // One listing, kept for many lookups, finds the same.
+  const SearchPathListing listing = ListSearchPath(path.directories);
+  EXPECT_EQ(LookUpModule(listing, "Brenmod", path.directories).file, brenmod);
+  EXPECT_EQ(LookUpModule(listing, "Folder", path.directories).failure->message,
+            found[2].failure->message);
+  EXPECT_EQ(LookUpModule(listing, "Absent", path.directories).failure->message,
+            found[1].failure->message);
 }
-
-TEST(ModuleSearchTest, TheListOfModulesHoldsModulesAndWhatCouldNotBeChecked) {
-  const Path path = ModulePath();
-  const fs::path modules = path.root / "modules";
-  // No library, and one without its marker: neither is a module.
-  for (const char* fixture : {"NotALibrary", "NoMarker"})
-    fs::copy_file(FixtureLibrary(fixture), modules / fs::path(FixtureLibrary(fixture)).filename());
-  std::vector<std::string> expected = {"Brenmod", "Folder: is a directory"};
-#ifndef _WIN32
-  // A module that its file says is one, but that the loader must not be
-  // given.
-  const fs::path sample = modules / fs::path(FixtureLibrary("InspectSample")).filename();
-  const Damaged damaged = WithSegmentPastTheEnd(ReadBytes(FixtureLibrary("InspectSample")));
-  WriteBytes(sample, damaged.bytes);
-  expected.insert(expected.begin() + 2, "InspectSample: is " +
-                                            std::to_string(damaged.bytes.size()) +
-                                            " bytes long, shorter than its loadable segment " +
-                                            std::to_string(damaged.segment) +
-                                            ", which ends at byte " + std::to_string(damaged.end));
-#endif
-  const SearchPathListing listing = ModulesOnPath(path.directories);
-  std::vector<std::string> shown;
-  for (const ModuleOnPath& module : listing.modules)
-    shown.push_back(module.name + (module.problem ? ": " + *module.problem : ""));
-  EXPECT_EQ(shown, expected);
-  EXPECT_EQ(listing.folderProblems.size(), 2u);
-}
-
-#ifndef _WIN32
-TEST(ModuleSearchTest, AModuleFileThatCannotBeReadIsListedWithWhy) {
-  const Path path = ModulePath();
-  const fs::path file = path.root / "modules" / BrenmodFileName();
-  fs::permissions(file, fs::perms::none);
-  EXPECT_EXIT(
-      {
-        DropPrivileges();
-        const SearchPathListing listing = ModulesOnPath(path.directories);
-        const std::string problem =
-            listing.modules.empty() ? "none" : listing.modules.front().problem.value_or("none");
-        std::fprintf(stderr, "%s\n", problem.c_str());
-        std::exit(problem == "cannot be opened: Permission denied" ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
-}
-#endif
 
 }  // namespace

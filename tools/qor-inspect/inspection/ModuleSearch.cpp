@@ -3,7 +3,6 @@
 #include "FileName.h"
 #include "Folder.h"
 #include "Library.h"
-#include "ModuleFileCheck.h"
 #include "QOREnvironment.h"
 
 #include <algorithm>
@@ -155,28 +154,4 @@ std::vector<ModuleLookup> FindModules(const std::vector<std::string>& names,
   lookups.reserve(names.size());
   for (const std::string& name : names) lookups.push_back(LookUpModule(listing, name, directories));
   return lookups;
-}
-
-std::string FindModule(const std::string& name, const std::vector<std::string>& directories) {
-  ModuleLookup lookup = std::move(FindModules({name}, directories).front());
-  if (lookup.failure) throw InspectFailure(lookup.failure->code, lookup.failure->message);
-  return lookup.file;
-}
-
-SearchPathListing ModulesOnPath(const std::vector<std::string>& directories) {
-  SearchPathListing listing = ListSearchPath(directories);
-  std::vector<ModuleOnPath> modules;
-  for (ModuleOnPath& module : listing.modules) {
-    if (!module.problem) {
-      try {
-        CheckModuleFile(module.file, module.name);
-      } catch (const ModuleFileRefused& refusal) {
-        if (refusal.FileKind() == RefusedFileKind::NotAModule) continue;
-        module.problem = refusal.Reason();
-      }
-    }
-    modules.push_back(std::move(module));
-  }
-  listing.modules = std::move(modules);
-  return listing;
 }

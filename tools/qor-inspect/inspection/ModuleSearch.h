@@ -40,8 +40,9 @@ struct FolderProblem {
   std::string cause;   // "does not exist", "is not a folder", "cannot be read: ..."
 };
 
-// What the search path holds: its modules by name, and the folders that
-// it could not read, in the order of the path.
+// What the search path holds: its modules in the order of their names
+// (ModuleNameKey), and the folders that it could not read, in the order
+// of the path.
 struct SearchPathListing {
   std::vector<ModuleOnPath> modules;
   std::vector<FolderProblem> folderProblems;
@@ -87,18 +88,5 @@ ModuleLookup LookUpModule(const SearchPathListing& listing, const std::string& n
 // The folders are read once for all names.
 std::vector<ModuleLookup> FindModules(const std::vector<std::string>& names,
                                       const std::vector<std::string>& directories);
-
-// FindModules of one name: its file. Raises InspectFailure
-// (ModuleNotFound) when it has none.
-std::string FindModule(const std::string& name, const std::vector<std::string>& directories);
-
-// The modules that the search path holds, by name, each where
-// ListSearchPath finds it, and that its file says is one: a library of
-// this machine that exports the module's marker function (CheckModuleFile,
-// which reads only the headers and tables it needs; none is loaded). A
-// file that is none is left out; one that could not be read whole, or
-// could not be checked, is kept with its problem, as are the entries that
-// ListSearchPath gives with theirs.
-SearchPathListing ModulesOnPath(const std::vector<std::string>& directories);
 
 #endif
