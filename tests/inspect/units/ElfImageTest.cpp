@@ -109,9 +109,10 @@ TEST(ElfImageTest, AFunctionIsExportedWhereTheLoadersLookupFindsItDefined) {
                                        "ORVANTEC_VORTA_INTERNAL_Brenmod"));
 }
 
-// Where the GNU hash table of the library `bytes` lies in its file, found
-// as the loader finds it: through the dynamic section and the segments.
-std::size_t GnuHashOffset(const std::string& bytes) {
+// Where the hash table `tag` (DT_GNU_HASH, DT_HASH) of the library `bytes`
+// lies in its file, found as the loader finds it: through the dynamic
+// section and the segments.
+std::size_t HashTableOffset(const std::string& bytes, std::int64_t tag) {
   Elf64_Ehdr header{};
   std::memcpy(&header, bytes.data(), sizeof header);
   std::vector<Elf64_Phdr> segments(header.e_phnum);
@@ -123,14 +124,14 @@ std::size_t GnuHashOffset(const std::string& bytes) {
     for (std::size_t at = 0; at < dynamic.p_filesz / sizeof(Elf64_Dyn); ++at) {
       Elf64_Dyn entry{};
       std::memcpy(&entry, bytes.data() + dynamic.p_offset + at * sizeof entry, sizeof entry);
-      if (entry.d_tag != DT_GNU_HASH) continue;
+      if (entry.d_tag != tag) continue;
       for (const Elf64_Phdr& load : segments)
         if (load.p_type == PT_LOAD && entry.d_un.d_ptr >= load.p_vaddr &&
             entry.d_un.d_ptr < load.p_vaddr + load.p_filesz)
           return load.p_offset + (entry.d_un.d_ptr - load.p_vaddr);
     }
   }
-  throw std::runtime_error("no GNU hash table");
+  throw std::runtime_error("no such hash table");
 }
 
 // The loader finds nothing that its hash table leaves out: neither may the
@@ -138,7 +139,7 @@ std::size_t GnuHashOffset(const std::string& bytes) {
 TEST(ElfImageTest, ANameThatTheHashTableLeavesOutIsNotExported) {
   const std::string marker = "ORVANTEC_VORTA_INTERNAL_Brenmod";
   const std::string brenmod = Brenmod();
-  const std::size_t table = GnuHashOffset(brenmod);
+  const std::size_t table = HashTableOffset(brenmod, DT_GNU_HASH);
   std::uint32_t bloomWords = 0;
   std::memcpy(&bloomWords, brenmod.data() + table + 8, sizeof bloomWords);
   std::string filtered = brenmod;
@@ -147,6 +148,60 @@ TEST(ElfImageTest, ANameThatTheHashTableLeavesOutIsNotExported) {
   const std::string noBuckets = Patched(brenmod, table, {0, 0, 0, 0});
   EXPECT_FALSE(kReader.ExportsFunction(BytesInMemory(noBuckets), marker));
   EXPECT_TRUE(kReader.ExportsFunction(BytesInMemory(brenmod), marker));
+}
+
+// A chain of the SysV hash table that leads back to itself, in a table
+// that claims more entries than the file holds, ends the lookup at once.
+TEST(ElfImageTest, AHashChainThatLoopsEndsTheLookup) {
+  std::string bytes = ReadBytes(FixtureLibrary("SysvHashed"));
+  const std::size_t table = HashTableOffset(bytes, DT_HASH);
+  std::uint32_t buckets = 0;
+  std::memcpy(&buckets, bytes.data() + table, sizeof buckets);
+  const std::string absent = "ORVANTEC_VORTA_INTERNAL_Absent";
+  std::uint32_t hash = 0;
+  for (const unsigned char c : absent) {
+    hash = (hash << 4) + c;
+    const std::uint32_t high = hash & 0xf0000000U;
+    hash ^= high >> 24;
+    hash &= ~high;
+  }
+  // Its bucket starts at symbol 1, whose chain leads to symbol 1.
+  const std::size_t bucket = table + 8 + (hash % buckets) * 4;
+  const std::size_t chains = table + 8 + std::size_t{buckets} * 4;
+  bytes = Patched(bytes, bucket, {1, 0, 0, 0});
+  bytes = Patched(bytes, chains + 4, {1, 0, 0, 0});
+  bytes = Patched(bytes, table + 4, {0xff, 0xff, 0xff, 0xff});  // 2^32 - 1 entries
+  EXPECT_FALSE(kReader.ExportsFunction(BytesInMemory(bytes), absent));
+}
+
+// A dynamic section cut short by the end of the file: what its last entry
+// says would depend on what follows.
+TEST(ElfImageTest, ADynamicSectionCutShortIsAProblemAndNoTable) {
+  const std::string brenmod = Brenmod();
+  Elf64_Ehdr header{};
+  std::memcpy(&header, brenmod.data(), sizeof header);
+  for (std::size_t at = 0; at < header.e_phnum; ++at) {
+    Elf64_Phdr segment{};
+    const std::size_t offset = header.e_phoff + at * header.e_phentsize;
+    std::memcpy(&segment, brenmod.data() + offset, sizeof segment);
+    if (segment.p_type != PT_DYNAMIC) continue;
+    // Every loadable segment said to end where the file now does.
+    std::string cut = brenmod.substr(0, segment.p_offset + segment.p_filesz / 2);
+    for (std::size_t load = 0; load < header.e_phnum; ++load) {
+      Elf64_Phdr part{};
+      const std::size_t where = header.e_phoff + load * header.e_phentsize;
+      std::memcpy(&part, cut.data() + where, sizeof part);
+      if (part.p_type != PT_LOAD || part.p_offset + part.p_filesz <= cut.size()) continue;
+      part.p_filesz = part.p_offset < cut.size() ? cut.size() - part.p_offset : 0;
+      std::memcpy(cut.data() + where, &part, sizeof part);
+    }
+    EXPECT_EQ(ProblemOf(cut), "is " + std::to_string(cut.size()) +
+                                  " bytes long and ends inside its dynamic section");
+    EXPECT_FALSE(kReader.ExportsFunction(BytesInMemory(cut), "ORVANTEC_VORTA_INTERNAL_Brenmod"));
+    EXPECT_TRUE(kReader.Dependencies(BytesInMemory(cut)).needed.empty());
+    return;
+  }
+  FAIL() << "no dynamic section";
 }
 
 TEST(ElfImageTest, DependenciesAreTheNeededLibrariesAndTheFoldersTheLibraryNames) {

@@ -20,6 +20,7 @@ bool BytesInMemory::Read(std::uint64_t offset, std::size_t size, void* into) con
 bool BlockCachedBytes::Read(std::uint64_t offset, std::size_t size, void* into) const {
   const std::uint64_t total = source_.Size();
   if (!Holds(total, offset, size)) return false;
+  if (size == 0) return true;
   const std::uint64_t start = offset - offset % kBlockSize;
   if (offset + size > start + kBlockSize) return source_.Read(offset, size, into);
   Block* block = nullptr;

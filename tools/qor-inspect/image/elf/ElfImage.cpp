@@ -179,6 +179,10 @@ std::optional<DynamicSection> ReadDynamicSection(const ImageBytes& image) {
     if (segment->p_type == PT_DYNAMIC && !table) table = segment;
   }
   if (!table) return dynamic;
+  // A table cut short by the end of the file is none: what its last entry
+  // says would depend on what follows the end.
+  if (table->p_offset > image.Size() || table->p_filesz > image.Size() - table->p_offset)
+    return std::nullopt;
   for (std::uint64_t at = 0; at < table->p_filesz / sizeof(Elf64_Dyn); ++at) {
     const std::optional<Elf64_Dyn> entry =
         Load<Elf64_Dyn>(image, table->p_offset + at * sizeof(Elf64_Dyn));
@@ -274,6 +278,13 @@ private:
     return Load<Value>(image_, *offset);
   }
 
+  // Whether the `size` bytes that the loader maps at `address` lie in the
+  // file itself, not only in what a segment claims of it.
+  bool InFile(std::uint64_t address, std::uint64_t size) const {
+    const std::optional<std::uint64_t> offset = FileOffset(dynamic_.segments, address, size);
+    return offset && *offset <= image_.Size() && size <= image_.Size() - *offset;
+  }
+
   // Whether symbol `index` is a function of the name that the image
   // defines and exports.
   bool IsTheFunction(std::uint64_t index) const {
@@ -316,7 +327,9 @@ private:
     if (!buckets || !chainLength || *buckets == 0) return false;
     auto index = At<std::uint32_t>(table + 8 + std::uint64_t{SysvHash(name_) % *buckets} * 4);
     const std::uint64_t chains = table + 8 + std::uint64_t{*buckets} * 4;
-    // At most one step a symbol: a chain that loops ends there.
+    // The chains lie whole in the file, so that a chain that loops ends
+    // after as many steps as the file holds entries.
+    if (!InFile(chains, std::uint64_t{*chainLength} * 4)) return false;
     for (std::uint32_t steps = 0;
          index && *index != STN_UNDEF && *index < *chainLength && steps < *chainLength; ++steps) {
       if (IsTheFunction(*index)) return true;
@@ -372,8 +385,10 @@ std::optional<std::string> ElfImage::Problem(const ImageBytes& image) const {
     const auto segment =
         Load<Elf64_Phdr>(image, header.e_phoff + std::uint64_t{at} * header.e_phentsize);
     if (!segment) return length + " and ends inside its program headers";
-    if (segment->p_type != PT_LOAD) continue;
-    if (segment->p_offset > size || segment->p_filesz > size - segment->p_offset)
+    const bool whole = segment->p_offset <= size && segment->p_filesz <= size - segment->p_offset;
+    if (segment->p_type == PT_DYNAMIC && !whole)
+      return length + " and ends inside its dynamic section";
+    if (segment->p_type == PT_LOAD && !whole)
       return length + ", shorter than its loadable segment " + std::to_string(at) +
              ", which ends at byte " + std::to_string(segment->p_offset + segment->p_filesz);
   }
