@@ -282,10 +282,10 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
       {{"--file", LibraryFile(kFixtures, "Absent")},
        3,
        "no file " + LibraryFile(kFixtures, "Absent")},
-      // Decided from its bytes: nothing of it goes to the loader.
+      // Refused from the file, before the loader is given it.
       {{"--file", LibraryFile(kFixtures, "NotALibrary")},
        4,
-       "not loadable: " + LibraryFile(kFixtures, "NotALibrary") + " is no library of this machine"},
+       LibraryFile(kFixtures, "NotALibrary") + " " + kNotALibraryText},
       {{"--file", LibraryFile(kFixtures, "NoMarker")},
        5,
        LibraryFile(kFixtures, "NoMarker") +
