@@ -1,5 +1,6 @@
 #include "Process.h"
 
+#include "ChildEntry.h"
 #include "Descriptors.h"
 #include "File.h"
 #include "SandboxEntry.h"
@@ -71,30 +72,38 @@ void BecomeSubreaper() {
 
 ToolMain toolMain = nullptr;
 
-// In the fork that becomes the child, before anything else runs there:
-// the session and the descriptors as RunToolProcess promises them (signal
-// dispositions and mask stay as a new program would inherit them); then
-// the tool's main with
-// `arguments`, whose status ends the process. Nothing returns to the
-// parent's code.
-[[noreturn]] void RunForkedChild(std::vector<std::string>& arguments, pid_t parent, int output,
-                                 int errors, int channel, int handedOver, int rules) {
+}  // namespace
+
+const char* EnterChild(pid_t parent, const ChildDescriptors& handed) {
   // A session of its own, and so no controlling terminal: nothing the
   // module does can reach the user's terminal, whatever our streams are.
-  if (setsid() < 0) _exit(127);
+  if (setsid() < 0) return "cannot start a session";
   // Nor does it outlive the process that watches it.
-  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) return "cannot end with its parent";
+  if (getppid() != parent) return "its parent has ended";
+  const int rules = SandboxRules();
   const int empty = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (empty < 0 || dup2(empty, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
-      dup2(errors, STDERR_FILENO) < 0 || dup2(channel, kChannelDescriptor) < 0 ||
-      (handedOver >= 0 ? dup2(handedOver, kModuleFileDescriptor) < 0
-                       : (close(kModuleFileDescriptor), false)) ||
+  if (empty < 0 || dup2(empty, STDIN_FILENO) < 0 || dup2(handed.output, STDOUT_FILENO) < 0 ||
+      dup2(handed.errors, STDERR_FILENO) < 0 || dup2(handed.channel, kChannelDescriptor) < 0 ||
+      (handed.handedOver >= 0 ? dup2(handed.handedOver, kModuleFileDescriptor) < 0
+                              : (close(kModuleFileDescriptor), false)) ||
       (rules >= 0 ? dup2(rules, kSandboxDescriptor) < 0 : (close(kSandboxDescriptor), false)))
-    _exit(127);
+    return "cannot hand the child its descriptors";
   // Whatever this process inherited or opened stays with the parent.
   close_range(kSandboxDescriptor + 1, ~0U, 0);
   // Then the sandbox, before anything of the command line is read.
-  if (const char* failed = EnterSandbox(rules >= 0 ? kSandboxDescriptor : -1)) {
+  return EnterSandbox(rules >= 0 ? kSandboxDescriptor : -1);
+}
+
+namespace {
+
+// In the fork that becomes the child, before anything else runs there:
+// its entry (signal dispositions and mask stay as a new program would
+// inherit them), then the tool's main with `arguments`, whose status ends
+// the process. Nothing returns to the parent's code.
+[[noreturn]] void RunForkedChild(std::vector<std::string>& arguments, pid_t parent,
+                                 const ChildDescriptors& handed) {
+  if (const char* failed = EnterChild(parent, handed)) {
     const std::string line =
         std::string("qor-inspect: ") + failed + ": " + std::strerror(errno) + "\n";
     (void)!write(STDERR_FILENO, line.data(), line.size());
@@ -401,8 +410,8 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
   const pid_t pid = fork();
   if (pid < 0) Fail("cannot start the inspection");
   if (pid == 0)
-    RunForkedChild(texts, parent, output.Get(), errors.Get(), channel.Get(), handedOver.Get(),
-                   SandboxRules());
+    RunForkedChild(texts, parent,
+                   ChildDescriptors{output.Get(), errors.Get(), channel.Get(), handedOver.Get()});
   // Only the child may write now, so that its end is the pipes' end.
   for (Pipe& pipe : pipes) pipe.CloseWrite();
   for (Descriptor* mine : {&output, &errors, &channel, &handedOver}) mine->Close();
