@@ -106,9 +106,9 @@ int RunHere(const Command& command, const std::string& errors, Sample& sample) {
   std::vector<std::string> environment;
   for (char** variable = environ; *variable; ++variable) {
     const std::string entry = *variable;
-    const bool replaced = std::any_of(
-        command.environment.begin(), command.environment.end(),
-        [&](const auto& change) { return entry.rfind(change.first + "=", 0) == 0; });
+    const bool replaced =
+        std::any_of(command.environment.begin(), command.environment.end(),
+                    [&](const auto& change) { return entry.rfind(change.first + "=", 0) == 0; });
     if (!replaced) environment.push_back(entry);
   }
   for (const auto& [name, value] : command.environment) environment.push_back(name + "=" + value);
@@ -229,9 +229,9 @@ private:
         at += 20 + size;
       }
       const std::size_t count = std::stoul(words.at(2));
-      Command command(std::vector<std::string>(words.begin() + 3, words.begin() + 3 +
-                                                                      static_cast<long>(count)),
-                      {}, words[0]);
+      Command command(
+          std::vector<std::string>(words.begin() + 3, words.begin() + 3 + static_cast<long>(count)),
+          {}, words[0]);
       for (std::size_t at = 3 + count; at + 1 < words.size(); at += 2)
         command.environment.emplace_back(words[at], words[at + 1]);
       Sample sample;
@@ -483,8 +483,7 @@ void MeasureInstallation(const Setting& setting, const std::string& folder, int 
   kept.output = (scratch / "warm-output.txt").string();
   Run(kept, errors);
   const std::string middle = facts.files[modules / 2];
-  const std::string found =
-      "QORI" + fs::path(middle).stem().stem().string().substr(3) + "Part3";
+  const std::string found = "QORI" + fs::path(middle).stem().stem().string().substr(3) + "Part3";
   Row warmRow("warm", modules), touched("touched", modules), find("find", modules),
       check("check", modules);
   warmRow.Set("output_bytes", fs::file_size(kept.output));
@@ -492,32 +491,31 @@ void MeasureInstallation(const Setting& setting, const std::string& folder, int 
   const Command version({setting.tool, "--version"});
   const Command findCommand = inspect({"--find", found, "--cache", store});
   const Command checkCommand = inspect({"--all", "--check", "--cache", store});
-  InTurn(rounds,
-         {[&] {
-            const Sample start = Run(version, errors);
-            warmRow.Add("floor", {start.seconds + ListStatAndRead(folder, facts.restsOn,
-                                                                   kept.output),
-                                  start.peakKib});
-          },
-          [&] {
-            // The warm run and, right after it, the same with one module
-            // touched: a pair in the same milliseconds.
-            warmRow.Add("tool", Run(warm, errors));
-            if (utimensat(AT_FDCWD, middle.c_str(), nullptr, 0) != 0) Stop("cannot touch " + middle);
-            touched.Add("tool", Run(warm, errors));
-          },
-          [&] { find.Add("tool", Run(findCommand, errors)); },
-          [&] { check.Add("tool", Run(checkCommand, errors)); }});
+  InTurn(rounds, {[&] {
+                    const Sample start = Run(version, errors);
+                    warmRow.Add("floor", {start.seconds +
+                                              ListStatAndRead(folder, facts.restsOn, kept.output),
+                                          start.peakKib});
+                  },
+                  [&] {
+                    // The warm run and, right after it, the same with one module
+                    // touched: a pair in the same milliseconds.
+                    warmRow.Add("tool", Run(warm, errors));
+                    if (utimensat(AT_FDCWD, middle.c_str(), nullptr, 0) != 0)
+                      Stop("cannot touch " + middle);
+                    touched.Add("tool", Run(warm, errors));
+                  },
+                  [&] { find.Add("tool", Run(findCommand, errors)); },
+                  [&] { check.Add("tool", Run(checkCommand, errors)); }});
   for (const Row* row : {&warmRow, &touched, &find, &check}) rows.push_back(row->Get());
   fs::remove_all(store);
 }
 
 // gst-inspect-1.0 over the plugins of its system folder, cold (no
 // registry) and warm, against qor-inspect over as many modules.
-void MeasurePeer(const Setting& setting, const std::string& installation, int rounds,
-                 Json& rows) {
-  const std::string peer = "/usr/bin/gst-inspect-1.0";
-  const fs::path plugins = "/usr/lib/x86_64-linux-gnu/gstreamer-1.0";
+void MeasurePeer(const Setting& setting, const std::string& installation, int rounds, Json& rows) {
+  const std::string peer = BENCH_PEER_PATH;
+  const fs::path plugins = BENCH_PEER_PLUGINS_DIR;
   if (access(peer.c_str(), X_OK) != 0 || !fs::is_directory(plugins)) {
     Row row("peer", 0);
     row.Set("missing", peer + " or " + plugins.string());
@@ -533,9 +531,10 @@ void MeasurePeer(const Setting& setting, const std::string& installation, int ro
   const std::string empty = (scratch / "empty-registry.bin").string();
   // Its registry and the user's plugin folder in the scratch folder; the
   // system's plugins only.
-  const Environment environment = {
-      {"GST_REGISTRY", registry}, {"XDG_DATA_HOME", scratch.string()},
-      {"XDG_CACHE_HOME", scratch.string()}, {"GST_PLUGIN_PATH", ""}};
+  const Environment environment = {{"GST_REGISTRY", registry},
+                                   {"XDG_DATA_HOME", scratch.string()},
+                                   {"XDG_CACHE_HOME", scratch.string()},
+                                   {"GST_PLUGIN_PATH", ""}};
   const Command peerRun({peer}, environment);
   // Its start: gst_init over a registry of no plugin at all.
   Command peerStart({peer, "--version"}, environment);
