@@ -128,7 +128,9 @@ int Inspect(const InspectOptions& options) {
   RunRequest request = RequestOf(options);
   request.jobs = JobsOfRun(options, warnings);
   const SearchPathSource source(ModuleSearchPath(options.modulePath));
-  ChildInspections inspections(options.limits);
+  // The workers first, forks of this process while it is small, so that
+  // neither they nor the children they fork copy the store or the reports.
+  ChildInspections inspections(options.limits, request.jobs);
   std::optional<CachedResults> store = OpenStore(options, warnings);
 
   std::optional<Progress> progress;
