@@ -9,6 +9,7 @@
 #include "SystemError.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -58,22 +59,26 @@ std::string FindModule(const std::string& name, const std::vector<std::string>& 
 }
 
 std::vector<ModuleOnPath> ModuleFilesOnPath(const std::vector<std::string>& directories) {
+  // One listing of each folder, not one of it for every module it may
+  // hold under its soname alone: of each name, the file of the first
+  // folder that has one, as FindModule would take it.
   std::set<std::string> names;
-  for (const std::string& directory : directories) {
-    std::error_code error;
-    for (fs::directory_iterator it(directory, error), end; !error && it != end;
-         it.increment(error)) {
-      const std::string fileName = it->path().filename().string();
-      const std::string name = ModuleNameOfFile(fileName);
-      if (!name.empty() && IsValidModuleName(name) && IsModuleFileName(fileName, name))
-        names.insert(name);
+  std::map<std::string, std::string> found;
+  for (const std::string& directory : directories)
+    for (auto& [name, file] : ModuleFilesIn(directory)) {
+      names.insert(name);
+      if (file) found.emplace(name, std::move(*file));
     }
-  }
   std::vector<ModuleOnPath> files;
   files.reserve(names.size());
-  for (const std::string& name : names)
+  for (const std::string& name : names) {
+    const auto file = found.find(name);
+    // A name with no file of its own is FindModule's to report.
     files.push_back(
-        {name, fs::absolute(FindModule(name, directories)).lexically_normal().string()});
+        {name, fs::absolute(file != found.end() ? file->second : FindModule(name, directories))
+                   .lexically_normal()
+                   .string()});
+  }
   return files;
 }
 

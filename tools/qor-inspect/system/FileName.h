@@ -5,6 +5,7 @@
 // system/posix/FileName.cpp and system/windows/FileName.cpp hold the two
 // rules; the build picks the system's.
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,12 @@ bool IsValidModuleName(const std::string& name);
 // a runtime install has it (the highest major when there are several); on
 // Windows <name>.dll.
 std::optional<std::string> FindModuleIn(const std::string& directory, const std::string& name);
+
+// The modules that `directory` names, from one listing of it: each name
+// that a file name there is a module's file name for (IsModuleFileName),
+// with the file that FindModuleIn would find for it, or nothing when none
+// of them is a regular file. Nothing when it cannot be listed.
+std::map<std::string, std::optional<std::string>> ModuleFilesIn(const std::string& directory);
 
 // The file names that FindModuleIn looks for, for a message.
 std::string ModuleFileNames(const std::string& name);

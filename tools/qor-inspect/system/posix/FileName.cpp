@@ -48,6 +48,31 @@ std::optional<std::string> FindModuleIn(const std::string& directory, const std:
   return std::nullopt;
 }
 
+std::map<std::string, std::optional<std::string>> ModuleFilesIn(const std::string& directory) {
+  std::map<std::string, std::optional<std::string>> files;
+  // Of each name, its development file, or else its soname of the highest
+  // major.
+  std::map<std::string, unsigned long> majors;
+  constexpr unsigned long kDevelopment = ~0UL;
+  std::error_code error;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    const std::string fileName = it->path().filename().string();
+    const std::string name = ModuleNameOfFile(fileName);
+    if (!IsValidModuleName(name)) continue;
+    const std::optional<unsigned long> major =
+        fileName == "lib" + name + ".so" ? kDevelopment : SonameMajor(fileName, name);
+    if (!major) continue;
+    std::optional<std::string>& file = files[name];
+    std::error_code notRegular;
+    if (!it->is_regular_file(notRegular)) continue;
+    const auto best = majors.find(name);
+    if (best != majors.end() && best->second >= *major) continue;
+    majors[name] = *major;
+    file = it->path().string();
+  }
+  return files;
+}
+
 std::string ModuleFileNames(const std::string& name) {
   return "lib" + name + ".so or lib" + name + ".so.<major>";
 }

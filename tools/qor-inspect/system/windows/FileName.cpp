@@ -36,6 +36,20 @@ std::optional<std::string> FindModuleIn(const std::string& directory, const std:
   return std::nullopt;
 }
 
+std::map<std::string, std::optional<std::string>> ModuleFilesIn(const std::string& directory) {
+  std::map<std::string, std::optional<std::string>> files;
+  std::error_code error;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    const std::string fileName = it->path().filename().string();
+    const std::string name = ModuleNameOfFile(fileName);
+    if (!IsValidModuleName(name) || !IsModuleFileName(fileName, name)) continue;
+    std::optional<std::string>& file = files[name];
+    std::error_code notRegular;
+    if (it->is_regular_file(notRegular)) file = (fs::path(directory) / (name + kSuffix)).string();
+  }
+  return files;
+}
+
 std::string ModuleFileNames(const std::string& name) { return name + kSuffix; }
 
 bool IsModuleFileName(const std::string& fileName, const std::string& name) {
