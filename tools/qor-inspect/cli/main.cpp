@@ -27,6 +27,7 @@
 #include "StandardStreams.h"
 #include "Workers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -129,8 +130,13 @@ int Inspect(const InspectOptions& options) {
   request.jobs = JobsOfRun(options, warnings);
   const SearchPathSource source(ModuleSearchPath(options.modulePath));
   // The workers first, forks of this process while it is small, so that
-  // neither they nor the children they fork copy the store or the reports.
-  ChildInspections inspections(options.limits, request.jobs);
+  // neither they nor the children they fork copy the store or the reports;
+  // no more of them than the modules named, when they are.
+  const unsigned workers =
+      request.all ? request.jobs
+                  : static_cast<unsigned>(std::clamp<std::size_t>(request.modules.size(), 1,
+                                                                  request.jobs));
+  ChildInspections inspections(options.limits, workers);
   std::optional<CachedResults> store = OpenStore(options, warnings);
 
   std::optional<Progress> progress;
