@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 const std::string kBrenmodFile =
     LibraryFile(ToolPath(fs::path(BUILD_LIBRARY_DIR).lexically_normal().string()), "Brenmod");
 const std::vector<std::string> kModuleKeys = {
-    "name", "file",      "failure", "output",    "marker",    "tables",     "loadedWith",
+    "name",     "file", "failure",   "output", "marker",    "tables",     "loadedWith",
     "switches", "load", "libraries", "cached", "soundness", "comparison", "sandbox"};
 const std::vector<std::string> kSwitchQueries = {"NoV4ContCreation", "IsNewDimActivated",
                                                  "NoLdrLdcActivated", "Slope", "Depth"};

@@ -58,7 +58,6 @@ extern const char* const kNoSonames;
 extern const char* const kNoOwnFolderDependencies;
 extern const char* const kNoFullDevice;
 
-
 // Runs `argv` with `folder` as its current folder.
 ChildResult RunInFolder(const std::string& folder, const std::vector<std::string>& argv,
                         const EnvironmentChanges& changes);

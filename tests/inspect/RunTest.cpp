@@ -451,12 +451,11 @@ TEST(RunTest, FindCountsOnlyWhetherAnyoneRegistersUnlessChecked) {
 
 TEST(RunTest, TheSummaryCountsEachModuleOnce) {
   const std::string shared = "5A3B1F01-4444-4555-8666-777788889900";
-  World world({Result(Sound("A")), Result(Unsound("B")), Result(Failing("C", ExitCode::TimedOut)),
-               Result(Failing("D", ExitCode::TimedOut)),
-               Result(Failing("E", ExitCode::NotLoadable)),
-               Result(Registering("F", "QORIAlpha", shared)),
-               Result(Registering("G", "QORIAlpha", shared)), NoMarker("H"),
-               Result(NeverEntered("I"))});
+  World world(
+      {Result(Sound("A")), Result(Unsound("B")), Result(Failing("C", ExitCode::TimedOut)),
+       Result(Failing("D", ExitCode::TimedOut)), Result(Failing("E", ExitCode::NotLoadable)),
+       Result(Registering("F", "QORIAlpha", shared)), Result(Registering("G", "QORIAlpha", shared)),
+       NoMarker("H"), Result(NeverEntered("I"))});
   const RunOutcome outcome = world.Run(All(true));
   const RunSummary& summary = *outcome.report.summary;
   EXPECT_EQ(summary.modules, 8u);
