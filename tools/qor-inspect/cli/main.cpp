@@ -133,9 +133,9 @@ int Inspect(const InspectOptions& options) {
   // neither they nor the children they fork copy the store or the reports;
   // no more of them than the modules named, when they are.
   const unsigned workers =
-      request.all ? request.jobs
-                  : static_cast<unsigned>(std::clamp<std::size_t>(request.modules.size(), 1,
-                                                                  request.jobs));
+      request.all
+          ? request.jobs
+          : static_cast<unsigned>(std::clamp<std::size_t>(request.modules.size(), 1, request.jobs));
   ChildInspections inspections(options.limits, workers);
   std::optional<CachedResults> store = OpenStore(options, warnings);
 
