@@ -54,15 +54,19 @@ std::vector<std::pair<std::string, FileIdentity>> Named(const std::string& text)
       const auto count = [&](const char* key) {
         return identity.contains(key) && identity[key].is_number_unsigned();
       };
-      if (!count("device") || !count("inode") || !count("size") ||
-          !identity.contains("modifiedNanoseconds") ||
-          !identity["modifiedNanoseconds"].is_number_integer())
+      const auto time = [&](const char* key) {
+        return identity.contains(key) && identity[key].is_number_integer();
+      };
+      if (!count("device") || !count("inode") || !count("size") || !count("mode") ||
+          !time("modifiedNanoseconds") || !time("changedNanoseconds"))
         continue;
       FileIdentity known;
       known.device = identity["device"].get<std::uint64_t>();
       known.inode = identity["inode"].get<std::uint64_t>();
       known.size = identity["size"].get<std::uint64_t>();
       known.modifiedNanoseconds = identity["modifiedNanoseconds"].get<std::int64_t>();
+      known.changedNanoseconds = identity["changedNanoseconds"].get<std::int64_t>();
+      known.mode = static_cast<std::uint32_t>(identity["mode"].get<std::uint64_t>());
       named.emplace_back(entry["file"].get<std::string>(), known);
     }
   }

@@ -6,6 +6,11 @@
 // - warm, every result cached: `qor-inspect --all --cache FILE` against
 //   starting the tool (`qor-inspect --version`) and then stat-ing every
 //   module and reading the cache file.
+// - the sandbox: `qor-inspect --all -j 1 --no-cache` against the same with
+//   the sandbox off (QOR_INSPECT_UNSANDBOXED=1), so that the difference,
+//   over the modules, is the sandbox's whole cost per child: the tool made
+//   undumpable, the rules made once, and in each child the capabilities
+//   dropped, no new privileges and the rules entered.
 // Each figure is the median of the repetitions, measured in turn with its
 // floor, with their spread; the table is markdown.
 //
@@ -39,6 +44,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kColdGoal = 1.3;
 constexpr double kWarmGoal = 2.0;
+constexpr double kSandboxGoal = 1.05;
 
 [[noreturn]] void Stop(const std::string& why) {
   std::fprintf(stderr, "brenframe_installation_bench: %s\n", why.c_str());
@@ -193,6 +199,37 @@ int main(int argc, char** argv) {
                   Ratio(coldAtOne / measured.median);
   }
 
+  // The sandbox, on and off, one child at a time.
+  const std::vector<std::string> serial = {
+      tool, "--all", "-j", "1", "--no-cache", "--quiet", "--module-path", installation};
+  const auto unsandboxed = [&] {
+    setenv("QOR_INSPECT_UNSANDBOXED", "1", 1);
+    const double seconds = TimedRun(serial);
+    unsetenv("QOR_INSPECT_UNSANDBOXED");
+    return seconds;
+  };
+  std::vector<double> sandboxedTimes, unsandboxedTimes;
+  for (int round = 0; round < repetitions; ++round) {
+    if (round % 2) {
+      unsandboxedTimes.push_back(unsandboxed());
+      sandboxedTimes.push_back(TimedRun(serial));
+    } else {
+      sandboxedTimes.push_back(TimedRun(serial));
+      unsandboxedTimes.push_back(unsandboxed());
+    }
+  }
+  const Figure sandboxed = Summary(sandboxedTimes), bare = Summary(unsandboxedTimes);
+  const double sandboxRatio = sandboxed.median / bare.median;
+  table += "| the sandbox, cold, `-j 1` | " + Milliseconds(sandboxed) + " | " + Milliseconds(bare) +
+           " | " + Ratio(sandboxRatio) + " | " + Ratio(kSandboxGoal) + " | " +
+           (sandboxRatio <= kSandboxGoal ? "met" : "missed") + " |\n";
+  char perChild[160];
+  std::snprintf(perChild, sizeof perChild,
+                " The sandbox's floor is the same run without it; per child it costs %.1f us of "
+                "%.1f us.",
+                (sandboxed.median - bare.median) * 1e6 / static_cast<double>(files.size()),
+                bare.median * 1e6 / static_cast<double>(files.size()));
+
   // Warm: every result in the cache, written by one run first.
   const std::vector<std::string> warm = {tool,  "--all",         "--quiet",   "--cache",
                                          cache, "--module-path", installation};
@@ -215,7 +252,7 @@ int main(int argc, char** argv) {
                        " usable cores, " + std::to_string(repetitions) +
                        " repetitions; each time the median, with the lowest and highest in "
                        "brackets. The cold run's speed-up over `-j 1`: " +
-                       (speedups.empty() ? std::string("-") : speedups) + ".\n";
+                       (speedups.empty() ? std::string("-") : speedups) + "." + perChild + "\n";
   std::fputs(report.c_str(), stdout);
   if (!out.empty()) std::ofstream(out, std::ios::binary | std::ios::trunc) << report;
   // The goals are judged in the table; times never fail the run.

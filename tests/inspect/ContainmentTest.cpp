@@ -21,6 +21,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,8 +111,12 @@ TEST(InspectContainmentTest, TheModuleReachesNeitherTheTerminalNorTheCallersDesc
       secret, reached);
   ASSERT_EQ(terminal.exitCode, 0) << terminal.err;
   const JsonValue report = ParseJson(terminal.out);
-  // No controlling terminal in the child's own session.
-  EXPECT_EQ(StandardOutputOf(report.at("modules").at(0)), "terminal: No such device or address\n");
+  // No controlling terminal in the child's own session; under Landlock, no
+  // device opened for writing at all.
+  const std::string terminalSeen = StandardOutputOf(report.at("modules").at(0));
+  EXPECT_TRUE(terminalSeen == "terminal: No such device or address\n" ||
+              terminalSeen == "terminal: Permission denied\n")
+      << terminalSeen;
   // Nothing of the tool's but the streams, the channel and the module file;
   // no core dumps; the default limits of file size and of processes.
   const std::string shown = StandardOutputOf(report.at("modules").at(1));
@@ -137,18 +143,71 @@ TEST(InspectContainmentTest, ALibraryThatTheModuleFindsThroughOriginIsFound) {
   EXPECT_EQ(report.at("modules").at(0).at("marker").at("answer").get<int>(), 1);
 }
 
+// The one file that a sandboxed inspection may write, its abnormal-end
+// log, is held to the size limit all the same.
 TEST(InspectContainmentTest, AModuleThatWritesAFilePastTheLimitIsStoppedAndSaysSo) {
   const fs::path written = Scratch() / "written.bin";
   fs::remove(written);
   const ModuleThenBrenmod file =
       InspectThenBrenmod(Fixture("HostileWritesFile"), {"--file-size-limit", "1"},
-                         {{"HOSTILE_OUTPUT", written.string()}});
+                         {{"HOSTILE_OUTPUT", written.string()},
+                          {"QOR_ABEND_LOG", written.string()},
+                          {"QORDevelopmentStage", "TRUE"}});
   EXPECT_EQ(file.result.exitCode, 15);
   EXPECT_NE(file.result.err.find(Fixture("HostileWritesFile") +
                                  ": the inspection wrote a file past the size limit of 1 MiB"),
             std::string::npos)
       << file.result.err;
   EXPECT_LE(fs::file_size(written), std::uintmax_t{1} << 20);
+}
+
+// A result cache that another user could write would serve what they put
+// there: the tool does not use it, says so in one line, and reports.
+TEST(InspectContainmentTest, ACacheThatOthersMayWriteIsNotUsed) {
+  struct CacheCase {
+    const char* what;
+    fs::perms folder;
+    std::optional<fs::perms> file;  // a file there already, of this mode
+    bool used;
+  };
+  const std::vector<CacheCase> cases = {
+      {"a folder of the user's alone", fs::perms::owner_all, std::nullopt, true},
+      {"a folder that anyone may write", fs::perms::all, std::nullopt, false},
+      {"a sticky folder that anyone may write, as /tmp", fs::perms::all | fs::perms::sticky_bit,
+       std::nullopt, false},
+      {"a folder that its group may write", fs::perms::owner_all | fs::perms::group_all,
+       std::nullopt, false},
+      {"a file that anyone may write", fs::perms::owner_all,
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_write, false},
+  };
+  for (const CacheCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = Scratch() / "cache" / c.what;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::permissions(folder, c.folder);
+    const fs::path cache = folder / "results.json";
+    if (c.file) {
+      std::ofstream(cache) << "put there by another";
+      fs::permissions(cache, *c.file);
+    }
+    const ChildResult result = Inspect({"--cache", cache.string(), "Brenmod"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("Brenmod\n"), std::string::npos);
+    if (c.used) {
+      EXPECT_EQ(result.err, "");
+      EXPECT_TRUE(fs::exists(cache));
+      continue;
+    }
+    const std::string why = c.file ? cache.string() + " is not a file of this user's alone"
+                                   : "others may write " + folder.string();
+    EXPECT_EQ(result.err,
+              "qor-inspect: the result cache " + cache.string() + " is not used: " + why + "\n");
+    if (c.file)
+      EXPECT_EQ(fs::file_size(cache), std::string("put there by another").size());
+    else
+      EXPECT_FALSE(fs::exists(cache));
+  }
 }
 
 }  // namespace

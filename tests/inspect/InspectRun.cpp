@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -12,16 +13,17 @@ namespace fs = std::filesystem;
 
 const std::string kBrenmodFile =
     LibraryFile(ToolPath(fs::path(BUILD_LIBRARY_DIR).lexically_normal().string()), "Brenmod");
-const std::vector<std::string> kModuleKeys = {"name",   "file",      "failure",   "output",
-                                              "marker", "tables",    "switches",  "load",
-                                              "cached", "soundness", "comparison"};
+const std::vector<std::string> kModuleKeys = {
+    "name",     "file", "failure",   "output", "marker",    "tables",     "loadedWith",
+    "switches", "load", "libraries", "cached", "soundness", "comparison", "sandbox"};
 const std::vector<std::string> kSwitchQueries = {"NoV4ContCreation", "IsNewDimActivated",
                                                  "NoLdrLdcActivated", "Slope", "Depth"};
 
 namespace {
 
 const std::vector<std::string> kBindingKeys = {
-    "interface", "identifier", "framework", "parent", "kind", "kindName", "dictionaryBinds"};
+    "interface", "identifier", "framework",       "parent",
+    "kind",      "kindName",   "dictionaryBinds", "dictionaryFindsName"};
 
 }  // namespace
 
@@ -96,6 +98,15 @@ void ExpectBrenmodModule(const JsonValue& module) {
   EXPECT_EQ(module.at("marker").at("symbol").get<std::string>(), "ORVANTEC_VORTA_INTERNAL_Brenmod");
   EXPECT_EQ(module.at("marker").at("answer").get<long long>(), 1);
   EXPECT_EQ(Keys(module.at("switches")), kSwitchQueries);
+  // Its process's libraries, which a cached report rests on: the platform
+  // among them, each by an absolute path, the module's own file not (it is
+  // loaded through its descriptor).
+  const std::vector<std::string> libraries = module.at("libraries").get<std::vector<std::string>>();
+  EXPECT_TRUE(std::any_of(libraries.begin(), libraries.end(), [](const std::string& library) {
+    return fs::path(library).filename().string().rfind(LibraryName("QORPlatform"), 0) == 0;
+  })) << module.at("libraries").dump();
+  for (const std::string& library : libraries)
+    EXPECT_TRUE(fs::path(library).is_absolute()) << library;
 
   ASSERT_EQ(module.at("tables").size(), 1u);
   const JsonValue& table = module.at("tables").at(0);

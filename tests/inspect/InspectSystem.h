@@ -53,10 +53,10 @@ std::string TextPath(const std::string& path);
 // found by their SONAME, a device that refuses every write (/dev/full).
 extern const char* const kNoSuchFileNames;
 extern const char* const kNoSonames;
+// Why a module cannot find a library it needs in its own folder, or null
+// where it can ($ORIGIN).
+extern const char* const kNoOwnFolderDependencies;
 extern const char* const kNoFullDevice;
-
-// A part of the loader's message for a file that is not a library.
-extern const char kNotALibraryText[];
 
 // Runs `argv` with `folder` as its current folder.
 ChildResult RunInFolder(const std::string& folder, const std::vector<std::string>& argv,

@@ -8,9 +8,9 @@
 #include <stdexcept>
 
 const char kPathListSeparator = ':';
-const char kNotALibraryText[] = "invalid ELF header";
 const char* const kNoSuchFileNames = nullptr;
 const char* const kNoSonames = nullptr;
+const char* const kNoOwnFolderDependencies = nullptr;
 const char* const kNoFullDevice = nullptr;
 const AbortedEnd kAbortedEnd = {8, "the inspection was killed by signal SIGABRT (Aborted)"};
 const char kCrashedText[] = "signal SIGSEGV (Segmentation fault)";

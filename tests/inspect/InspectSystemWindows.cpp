@@ -7,9 +7,10 @@
 namespace fs = std::filesystem;
 
 const char kPathListSeparator = ';';
-const char kNotALibraryText[] = "error 193";
 const char* const kNoSuchFileNames = "Windows file names hold no control characters and no quotes";
 const char* const kNoSonames = "a DLL has no SONAME: Windows finds it by <Name>.dll alone";
+const char* const kNoOwnFolderDependencies =
+    "Windows looks for the DLLs that a DLL needs beside the program, not beside the DLL";
 const char* const kNoFullDevice = "Windows has no device that refuses every write";
 const AbortedEnd kAbortedEnd = {9, "the module ended the inspection with exit status 3"};
 const char kCrashedText[] = "exception 0xC0000005 (access violation)";

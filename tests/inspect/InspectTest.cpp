@@ -1,6 +1,7 @@
 // qor-inspect run as users run it: the built tool, in a process of its own,
 // on the built module and on fixture libraries, its output read back.
 
+#include "ExitCode.h"
 #include "InspectRun.h"
 #include "InspectSystem.h"
 #include "InterfaceTable.h"
@@ -8,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,11 +50,21 @@ std::vector<std::string> Words(const std::string& line) {
 TEST(InspectBrenmodTest, JsonReportListsTheInterfacesInTableOrder) {
   const JsonValue report = InspectJson({"Brenmod"});
   EXPECT_EQ(Keys(report),
-            (std::vector<std::string>{"document", "format", "modules", "developmentStage"}));
+            (std::vector<std::string>{"document", "format", "modules", "developmentStage",
+                                      "warnings", "faults", "collisions", "summary"}));
   EXPECT_EQ(report.at("document").get<std::string>(), "inspection");
   EXPECT_EQ(report.at("format").get<long long>(), 2);
   ASSERT_EQ(report.at("modules").size(), 1u);
   ExpectBrenmodModule(report.at("modules").at(0));
+}
+
+// Where each word of the line starts.
+std::vector<std::size_t> WordStarts(const std::string& line) {
+  std::vector<std::size_t> starts;
+  for (std::size_t at = line.find_first_not_of(' '); at != std::string::npos;
+       at = line.find_first_not_of(' ', line.find(' ', at)))
+    starts.push_back(at);
+  return starts;
 }
 
 TEST(InspectBrenmodTest, TextReportShowsTheSameTableInColumns) {
@@ -58,22 +72,38 @@ TEST(InspectBrenmodTest, TextReportShowsTheSameTableInColumns) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const std::vector<std::string> lines = Lines(result.out);
-  ASSERT_GE(lines.size(), 6 + kInterfaceCount) << result.out;
-  EXPECT_EQ(lines[0], "Brenmod");
-  EXPECT_EQ(lines[1], "  file:   " + TextPath(kBrenmodFile));
-  EXPECT_EQ(lines[2], "  marker: ORVANTEC_VORTA_INTERNAL_Brenmod answers 1");
-  EXPECT_EQ(lines[3], "  registration table: " + std::to_string(kTableEntries) + " entries, " +
-                          std::to_string(kInterfaceCount) + " registration functions");
-  EXPECT_EQ(Words(lines[4]), (std::vector<std::string>{"entry", "interface", "identifier",
-                                                       "framework", "parent", "kind", "bound"}));
-  for (std::size_t i = 0; i < kInterfaceCount; ++i) {
-    const InterfaceFacts& expected = kInterfaceTable[i];
-    EXPECT_EQ(Words(lines[5 + i]),
-              (std::vector<std::string>{std::to_string(i + 1), expected.name, expected.identifier,
-                                        "Brenframe", "QORBaseUnknown", "8", "(interface)", "yes"}));
+  const std::vector<std::string> heading = {"entry",  "interface", "identifier", "framework",
+                                            "parent", "kind",      "bound"};
+  std::vector<std::vector<std::string>> rows = {
+      {"Brenmod"},
+      Words("  file:   " + TextPath(kBrenmodFile)),
+      {"marker:", "ORVANTEC_VORTA_INTERNAL_Brenmod", "answers", "1"},
+      Words("registration table: " + std::to_string(kTableEntries) + " entries: " +
+            std::to_string(kInterfaceCount) + " registration functions and 2 null end marks"),
+      heading};
+  for (std::size_t i = 0; i < kInterfaceCount; ++i)
+    rows.push_back({std::to_string(i + 1), kInterfaceTable[i].name, kInterfaceTable[i].identifier,
+                    "Brenframe", "QORBaseUnknown", "8", "(interface)", "yes"});
+  rows.push_back({"switches:"});
+  EXPECT_TRUE(HasRowsInOrder(lines, rows)) << result.out;
+  // The development stage, and the summary last.
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3].rfind("development stage: off", 0), 0u) << result.out;
+  EXPECT_EQ(lines.back(), "summary: 1 module: 1 inspected; exit status 0");
+
+  // Each row's columns start where their headings do; the kind's two words
+  // share one column.
+  const auto headingLine = std::find_if(
+      lines.begin(), lines.end(), [&](const std::string& line) { return Words(line) == heading; });
+  ASSERT_NE(headingLine, lines.end()) << result.out;
+  const std::vector<std::size_t> columns = WordStarts(*headingLine);
+  ASSERT_GE(lines.end() - headingLine, static_cast<std::ptrdiff_t>(kInterfaceCount) + 1);
+  for (std::size_t i = 1; i <= kInterfaceCount; ++i) {
+    std::vector<std::size_t> starts = WordStarts(headingLine[i]);
+    ASSERT_EQ(starts.size(), columns.size() + 1) << headingLine[i];
+    starts.erase(starts.begin() + 6);
+    EXPECT_EQ(starts, columns) << headingLine[i] << "\n" << *headingLine;
   }
-  EXPECT_EQ(lines[5 + kInterfaceCount].rfind("  switches:", 0), 0u) << lines[5 + kInterfaceCount];
-  EXPECT_EQ(lines.back().rfind("development stage: off", 0), 0u) << lines.back();
 }
 
 // The switches are captured when the module is loaded: a fresh tool process
@@ -159,7 +189,8 @@ TEST(InspectSampleTest, TextReportMarksWhatIsMissingOrRefused) {
   EXPECT_TRUE(HasRowsInOrder(
       Lines(result.out),
       {{"InspectSample"},
-       {"registration", "table:", "6", "entries,", "3", "registration", "functions"},
+       {"registration", "table:", "6", "entries:", "3", "registration", "functions,", "1", "null",
+        "entry", "and", "2", "null", "end", "marks"},
        {"1", "QORISampleAccess", kSampleIdentifier, "SampleFrame", "QORBaseUnknown", "8",
         "(interface)", "yes"},
        {"3", "(binds", "nothing)"},
@@ -178,14 +209,14 @@ TEST(InspectDefinedModuleTest, TheModuleMacrosMakeASoundModule) {
   const std::string file = LibraryFile(kFixtures, "DefinedModule");
   const ChildResult result = Inspect({"--check", "--file", file});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_TRUE(
-      HasRowsInOrder(Lines(result.out),
-                     {{"DefinedModule"},
-                      {"marker:", "ORVANTEC_VORTA_INTERNAL_DefinedModule", "answers", "1"},
-                      {"registration", "table:", "3", "entries,", "1", "registration", "function"},
-                      {"1", "QORDefinedDrawing", "5A3B1C00-2222-4333-8444-555566667702", "-",
-                       "QORBaseUnknown", "1", "(implementation)", "yes"},
-                      {"check:", "sound"}}))
+  EXPECT_TRUE(HasRowsInOrder(
+      Lines(result.out), {{"DefinedModule"},
+                          {"marker:", "ORVANTEC_VORTA_INTERNAL_DefinedModule", "answers", "1"},
+                          {"registration", "table:", "3", "entries:", "1", "registration",
+                           "function", "and", "2", "null", "end", "marks"},
+                          {"1", "QORDefinedDrawing", "5A3B1C00-2222-4333-8444-555566667702", "-",
+                           "QORBaseUnknown", "1", "(implementation)", "yes"},
+                          {"check:", "sound"}}))
       << result.out;
 }
 
@@ -251,10 +282,10 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
       {{"--file", LibraryFile(kFixtures, "Absent")},
        3,
        "no file " + LibraryFile(kFixtures, "Absent")},
-      // The loader's own message, which names the file.
+      // Decided from its bytes: nothing of it goes to the loader.
       {{"--file", LibraryFile(kFixtures, "NotALibrary")},
        4,
-       "not loadable: " + LibraryFile(kFixtures, "NotALibrary") + ": " + kNotALibraryText},
+       "not loadable: " + LibraryFile(kFixtures, "NotALibrary") + " is no library of this machine"},
       {{"--file", LibraryFile(kFixtures, "NoMarker")},
        5,
        LibraryFile(kFixtures, "NoMarker") +
@@ -297,7 +328,18 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
     SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
     const ChildResult result = Inspect(c.arguments);
     EXPECT_EQ(result.exitCode, c.exitCode);
-    EXPECT_EQ(result.out, "");
+    // A bad command line and the demo write nothing; a run of modules
+    // still writes its report, which ends with its exit status.
+    const std::vector<std::string> out = Lines(result.out);
+    if (c.exitCode == 2 || c.arguments[0] == "--demo")
+      EXPECT_EQ(result.out, "");
+    else if (out.empty())
+      ADD_FAILURE() << "no report";
+    else
+      EXPECT_EQ(out.back(), "summary: 1 module: 0 inspected, 1 failed (1 " +
+                                std::string(kExitCodes[c.exitCode].label) + ", " +
+                                std::to_string(c.exitCode) + "); exit status " +
+                                std::to_string(c.exitCode));
     EXPECT_EQ(result.err.rfind("qor-inspect: ", 0), 0u) << result.err;
     EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
@@ -360,10 +402,46 @@ TEST(InspectFileTest, AFileWithoutAFolderIsOpenedInTheCurrentOne) {
 TEST(InspectUsageTest, HelpSaysThatInspectingRunsTheModulesCode) {
   const ChildResult result = Inspect({"--help"});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out.rfind("usage: qor-inspect", 0), 0u) << result.out;
+  EXPECT_EQ(result.out.rfind("Usage: qor-inspect", 0), 0u) << result.out;
   EXPECT_NE(result.out.find("Inspecting a module runs its code: its load code"), std::string::npos)
       << result.out;
   EXPECT_EQ(result.err, "");
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The exit codes are written once, in the source's list; the guide's table
+// and the manual page's section are held to it here, --help is made from it.
+TEST(InspectUsageTest, TheExitCodesReadTheSameInTheGuideAndTheManualPage) {
+  std::vector<std::string> rows;
+  for (const std::string& line : Lines(FileText(USING_GUIDE)))
+    if (line.rfind("| ", 0) == 0 && line.size() > 2 &&
+        std::isdigit(static_cast<unsigned char>(line[2])))
+      rows.push_back(line);
+  std::vector<std::string> expected;
+  for (const ExitCodeFacts& facts : kExitCodes)
+    expected.push_back("| " + std::to_string(static_cast<int>(facts.code)) + " | " + facts.text +
+                       " | " + std::to_string(facts.rank) + " | " + (facts.cached ? "yes" : "no") +
+                       " |");
+  EXPECT_EQ(rows, expected) << "docs/using.md's table of exit codes differs from ExitCodeList.h";
+
+#ifdef QOR_INSPECT_MAN_PAGE
+  const std::string page = FileText(QOR_INSPECT_MAN_PAGE);
+  const std::size_t section = page.find("\n.SH \"EXIT STATUS\"\n");
+  ASSERT_NE(section, std::string::npos);
+  EXPECT_EQ(page.find("EXIT STATUS", section + 10), std::string::npos) << "a second one";
+  EXPECT_EQ(page.find("Exit status"), std::string::npos);
+  const std::string exitStatus = page.substr(section, page.find("\n.SH ", section + 1) - section);
+  for (const ExitCodeFacts& facts : kExitCodes)
+    EXPECT_NE(exitStatus.find("\n.TP\n" + std::to_string(static_cast<int>(facts.code)) + "\n"),
+              std::string::npos)
+        << facts.name;
+#endif
 }
 
 TEST(InspectUsageTest, VersionIsTheProjectsOnOneLine) {
@@ -400,7 +478,8 @@ TEST(InspectSearchTest, AModuleIsAlsoFoundByItsSoname) {
 // hang at load would end the listing.
 TEST(InspectSearchTest, WithoutAModuleTheModulesOnTheSearchPathAreListed) {
   const JsonValue list = InspectJson({"--module-path", kFixtures});
-  EXPECT_EQ(Keys(list), (std::vector<std::string>{"document", "format", "searchPath", "modules"}));
+  EXPECT_EQ(Keys(list), (std::vector<std::string>{"document", "format", "searchPath", "modules",
+                                                  "warnings", "summary"}));
   EXPECT_EQ(list.at("document").get<std::string>(), "module-list");
   EXPECT_EQ(list.at("searchPath"), JsonValue::array({kFixtures}));
   std::vector<std::string> names;
@@ -423,7 +502,7 @@ TEST(InspectSearchTest, WithoutAModuleTheModulesOnTheSearchPathAreListed) {
   const ChildResult text = Inspect({});
   EXPECT_EQ(text.exitCode, 0);
   EXPECT_EQ(text.out, "modules on the search path (" + TextPath(kBuildLibraries) +
-                          "):\n    Brenmod  " + TextPath(kBrenmodFile) + "\n");
+                          "):\n    Brenmod  " + TextPath(kBrenmodFile) + "\n1 module\n");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ namespace {
 
 const std::string kInstallation = ToolPath(INSTALLATION_DIR);
 const std::string kColliding = ToolPath(COLLIDING_DIR);
+const std::string kChecking = ToolPath(CHECKING_DIR);
 const std::vector<std::string> kInstalledModules = {
     "InstalledCrashing", "InstalledPart1", "InstalledPart2", "InstalledPart3",
     "InstalledPart4",    "InstalledPart5", "InstalledPart6"};
@@ -62,8 +63,10 @@ std::vector<std::string> Names(const JsonValue& document) {
 
 // The document without what differs from run to run (the cost of each
 // load, and what a sanitizer build writes of a crash: its process and
-// addresses) or from a cached run (the mark).
+// addresses) or from a cached run (the mark, the lines that say so, the
+// counts and a warning of the cache).
 JsonValue Comparable(JsonValue document) {
+  for (const char* key : {"warnings", "faults", "summary"}) document.erase(key);
   for (JsonValue& module : document.at("modules")) {
     module.erase("load");
     module.erase("cached");
@@ -100,7 +103,9 @@ std::size_t LoadsNoted(const fs::path& log) {
 }
 
 TEST(InspectInstallationTest, EveryModuleIsReportedByNameTheSameForAnyNumberOfJobs) {
-  const InstallationRun serial = InspectAll(kInstallation, {"-j", "1"}, {});
+  // A limit at which 64 inspections fit in the memory of any machine of
+  // ours, so that no -j is lowered.
+  const InstallationRun serial = InspectAll(kInstallation, {"-j", "1", "--memory-limit", "64"}, {});
   ASSERT_EQ(Names(serial.document), kInstalledModules);
   // The crashing module fails alone, with its own code (a sanitizer build
   // ends the child itself) and line.
@@ -118,19 +123,43 @@ TEST(InspectInstallationTest, EveryModuleIsReportedByNameTheSameForAnyNumberOfJo
   }
   for (const char* jobs : {"2", "5", "64"}) {
     SCOPED_TRACE(std::string("-j ") + jobs);
-    const InstallationRun parallel = InspectAll(kInstallation, {"-j", jobs}, {});
+    const InstallationRun parallel =
+        InspectAll(kInstallation, {"-j", jobs, "--memory-limit", "64"}, {});
     EXPECT_EQ(parallel.result.exitCode, serial.result.exitCode);
     EXPECT_EQ(parallel.result.err, serial.result.err);
     EXPECT_EQ(Comparable(parallel.document), Comparable(serial.document));
   }
 }
 
+// Inspections at a limit that the machine's memory holds once run one at
+// a time, and an -j that asks for more says so; each is reported alike.
+TEST(InspectInstallationTest, InspectionsAtOnceAreNoMoreThanTheMemoryHolds) {
+  const std::vector<std::string> huge = {"--memory-limit", "1048576"};  // a tebibyte each
+  std::vector<std::string> asked = huge;
+  asked.insert(asked.end(), {"-j", "4"});
+  const InstallationRun run = InspectAll(kInstallation, asked, {});
+  const std::vector<std::string> lines = Lines(run.result.err);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front().rfind("qor-inspect: -j 4 lowered to 1: 4 inspections of up to "
+                                "1048576 MiB each would pass the memory this run may use (",
+                                0),
+            0u)
+      << run.result.err;
+  const InstallationRun byDefault = InspectAll(kInstallation, huge, {});
+  EXPECT_EQ(byDefault.result.err.find("lowered"), std::string::npos) << byDefault.result.err;
+  EXPECT_EQ(Comparable(run.document), Comparable(byDefault.document));
+}
+
 TEST(InspectInstallationTest, TheCacheKeepsWhatIsUnchangedAndLoadsWhatChanged) {
   const fs::path folder = Scratch("rescan");
   const std::string modules = CopyOfInstallation(folder).string();
   const fs::path log = folder / "loads.log";
+  // The loads are noted in the one file that a sandboxed inspection may
+  // write: the abnormal-end log of the development stage.
   const EnvironmentChanges cached = {{"QOR_INSPECT_CACHE", (folder / "cache.json").string()},
-                                     {"BAD_MODULE_LOAD_LOG", log.string()}};
+                                     {"BAD_MODULE_LOAD_LOG", log.string()},
+                                     {"QOR_ABEND_LOG", log.string()},
+                                     {"QORDevelopmentStage", "TRUE"}};
   const std::vector<bool> none(kInstalledModules.size(), false);
   std::vector<bool> all(kInstalledModules.size(), true);
 
@@ -143,7 +172,11 @@ TEST(InspectInstallationTest, TheCacheKeepsWhatIsUnchangedAndLoadsWhatChanged) {
   EXPECT_EQ(CachedMarks(second.document), all);
   EXPECT_EQ(Comparable(second.document), Comparable(first.document));
   EXPECT_EQ(second.result.exitCode, first.result.exitCode);
-  EXPECT_EQ(second.result.err, first.result.err);
+  // The crash's line says where it comes from, and how to have it again.
+  EXPECT_EQ(Lines(second.result.err),
+            std::vector<std::string>{Lines(first.result.err).at(0) +
+                                     " (from the result cache: --rescan inspects it again)"});
+  EXPECT_EQ(second.document.at("summary").at("cached"), kInstalledModules.size());
   EXPECT_EQ(second.document.at("modules").at(1).at("load"),
             first.document.at("modules").at(1).at("load"));
   EXPECT_EQ(LoadsNoted(log), 1u);
@@ -173,6 +206,42 @@ TEST(InspectInstallationTest, TheCacheKeepsWhatIsUnchangedAndLoadsWhatChanged) {
   // --no-cache neither reads nor writes it.
   EXPECT_EQ(CachedMarks(InspectAll(modules, {"--no-cache"}, cached).document), none);
   EXPECT_EQ(LoadsNoted(log), 5u);
+}
+
+// A report rests on its file and on every library of its process: a mode
+// changed (which the modification time does not show) or a library
+// rewritten makes it be inspected again.
+TEST(InspectInstallationTest, ACachedReportHoldsWhileItsFileAndLibrariesAreAsTheyWere) {
+  const fs::path folder = Scratch("libraries");
+  // A module that needs a library of its folder, where one can.
+  const char* const name = kNoOwnFolderDependencies ? "InspectSample" : "OriginUser";
+  for (const char* copied : {name, "MarkerProvider"})
+    fs::copy_file(LibraryFile(ToolPath(FIXTURE_MODULE_DIR), copied), folder / LibraryName(copied));
+  const fs::path module = folder / LibraryName(name);
+  const fs::path library = folder / LibraryName("MarkerProvider");
+  const EnvironmentChanges cached = {{"QOR_INSPECT_CACHE", (folder / "cache.json").string()}};
+  const auto isCached = [&] {
+    const JsonValue document = InspectJson({"--file", module.string()}, cached);
+    const JsonValue& report = document.at("modules").at(0);
+    EXPECT_TRUE(report.at("failure").is_null()) << report.dump();
+    return report.at("cached").get<bool>();
+  };
+  EXPECT_FALSE(isCached());
+  EXPECT_TRUE(isCached());
+  // Its own mode, which changes no modification time (and back: Windows
+  // removes no file that is read-only).
+  fs::permissions(module, fs::perms::owner_write, fs::perm_options::remove);
+  EXPECT_FALSE(isCached());
+  EXPECT_TRUE(isCached());
+  fs::permissions(module, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_FALSE(isCached());
+  // A library it needs, rewritten with the same bytes.
+  if (kNoOwnFolderDependencies) GTEST_SKIP() << kNoOwnFolderDependencies;
+  const std::string bytes = ReadText(library);
+  fs::remove(library);
+  WriteText(library, bytes);
+  EXPECT_FALSE(isCached());
+  EXPECT_TRUE(isCached());
 }
 
 TEST(InspectInstallationTest, ACacheFileThatIsNotSoundIsIgnoredWithOneLineAndReplaced) {
@@ -257,8 +326,11 @@ TEST(InspectInstallationTest, CheckFindsTheFaultsThatShowAcrossModules) {
     const char* what;
     std::vector<std::string> modules;
     int exitCode;
-    std::string line;  // on standard error; empty for none
+    std::string line;                  // on standard error; empty for none
+    const char* unlessHere = nullptr;  // why the case cannot arise on this system
   };
+  const std::string alpha =
+      "interface QORIAlpha " + identifier + " is registered by more than one module: ";
   const Case cases[] = {
       {"one module", {"RegistersAlpha"}, 0, ""},
       {"one identifier for two interfaces",
@@ -266,27 +338,68 @@ TEST(InspectInstallationTest, CheckFindsTheFaultsThatShowAcrossModules) {
        16,
        "qor-inspect: identifier " + identifier +
            " is registered for more than one interface: QORIAlpha in RegistersAlpha, "
-           "QORIOmega in ClaimsAlphasIdentifier"},
+           "QORIOmega in ClaimsAlphasIdentifier; loaded together, the module loaded first "
+           "holds the binding: RegistersAlpha in this run's order"},
       {"one interface under two identifiers",
        {"RegistersAlpha", "RenamesAlpha"},
        17,
        "qor-inspect: interface QORIAlpha is registered under more than one identifier: " +
-           identifier + " in RegistersAlpha, 5A3B1F02-4444-4555-8666-777788889900 in RenamesAlpha"},
+           identifier +
+           " in RegistersAlpha, 5A3B1F02-4444-4555-8666-777788889900 in RenamesAlpha; a lookup "
+           "of the name finds the metaclass entered last"},
       {"one interface under two identifiers in one module",
        {"TwiceNamed"},
        17,
        "qor-inspect: interface QORITwiceNamed is registered under more than one identifier: "
        "5A3B1F10-4444-4555-8666-777788889900 in TwiceNamed, "
-       "5A3B1F11-4444-4555-8666-777788889900 in TwiceNamed"},
+       "5A3B1F11-4444-4555-8666-777788889900 in TwiceNamed; a lookup of the name finds the "
+       "metaclass entered last"},
       {"one interface by two modules",
        {"RegistersAlpha", "CopiesAlpha"},
        18,
-       "qor-inspect: interface QORIAlpha " + identifier +
-           " is registered by more than one module: RegistersAlpha, CopiesAlpha"},
+       "qor-inspect: " + alpha +
+           "RegistersAlpha, CopiesAlpha; loaded together, the module loaded first holds the "
+           "binding: RegistersAlpha in this run's order"},
+      // Checked alone: the library it loads was registered in the same
+      // process, before it.
+      {"an interface of a library that the module loads",
+       {"ReusesAlpha"},
+       18,
+       "qor-inspect: " + alpha +
+           "RegistersAlpha (loaded with ReusesAlpha), ReusesAlpha; RegistersAlpha, which "
+           "ReusesAlpha loads, holds the binding: ReusesAlpha is at fault",
+       kNoOwnFolderDependencies},
+      {"an identifier that a library the module loads binds",
+       {"TakesAlphasIdentifier"},
+       16,
+       "qor-inspect: identifier " + identifier +
+           " is registered for more than one interface: QORIAlpha in RegistersAlpha (loaded "
+           "with TakesAlphasIdentifier), QORIZeta in TakesAlphasIdentifier; RegistersAlpha, "
+           "which TakesAlphasIdentifier loads, holds the binding: TakesAlphasIdentifier is at "
+           "fault",
+       kNoOwnFolderDependencies},
+      // Loaded together, a library and the module that loads it make one
+      // fault, not two.
+      {"both on the path",
+       {"RegistersAlpha", "ReusesAlpha"},
+       18,
+       "qor-inspect: " + alpha +
+           "RegistersAlpha (loaded with ReusesAlpha), ReusesAlpha; RegistersAlpha, which "
+           "ReusesAlpha loads, holds the binding: ReusesAlpha is at fault",
+       kNoOwnFolderDependencies},
+      {"an interface that the dictionary does not find by its name",
+       {"NeverEntered"},
+       20,
+       "qor-inspect: " + LibraryFile(kChecking, "NeverEntered") +
+           ": the dictionary finds QORINeverEntered by identifier but not by name: the "
+           "metaclass was never entered in the dictionary (AddDictionary), so a lookup by name "
+           "finds nothing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> arguments = {"--check", "--module-path", kColliding};
+    if (c.unlessHere) continue;
+    std::vector<std::string> arguments = {"--check", "--module-path",
+                                          PathList({kColliding, kChecking})};
     arguments.insert(arguments.end(), c.modules.begin(), c.modules.end());
     const ChildResult checked = Inspect(arguments);
     EXPECT_EQ(checked.exitCode, c.exitCode);
@@ -319,15 +432,16 @@ TEST(InspectInstallationTest, FindNamesWhoRegistersAnInterfaceByNameOrIdentifier
             (std::vector<std::string>{"ClaimsAlphasIdentifier QORIOmega", "CopiesAlpha QORIAlpha",
                                       "RegistersAlpha QORIAlpha"}));
   const ChildResult text = Inspect({"--module-path", kColliding, "--find", "QORIOmega"});
-  EXPECT_EQ(Lines(text.out),
-            std::vector<std::string>{"    QORIOmega  5A3B1F01-4444-4555-8666-777788889900  "
-                                     "ClaimsAlphasIdentifier  " +
-                                     TextPath(LibraryFile(kColliding, "ClaimsAlphasIdentifier"))});
+  EXPECT_EQ(Lines(text.out), (std::vector<std::string>{
+                                 "    QORIOmega  5A3B1F01-4444-4555-8666-777788889900  "
+                                 "ClaimsAlphasIdentifier  " +
+                                     TextPath(LibraryFile(kColliding, "ClaimsAlphasIdentifier")),
+                                 "", "summary: 5 modules: 5 inspected; exit status 0"}));
   const ChildResult none = Inspect({"--module-path", kColliding, "--find", "QORINobody"});
   EXPECT_EQ(none.exitCode, 3);
-  EXPECT_EQ(none.out, "");
   EXPECT_EQ(Lines(none.err),
             std::vector<std::string>{"qor-inspect: no module registers 'QORINobody'"});
+  EXPECT_EQ(Lines(none.out).back(), "summary: 5 modules: 5 inspected; exit status 3");
 }
 
 TEST(InspectInstallationTest, NoProgressLineWhenStandardErrorIsNoTerminal) {

@@ -103,15 +103,15 @@ TEST(InspectIsolationTest, EachBadModuleHasItsExitCodeItsLineAndTheOthersAreRepo
       {"a folder", {"--file", kFixtures}, 4, kFixtures + " is not a regular file"},
       // Refused by the platform's loader, which would otherwise walk them.
       {"a null table range",
-       {"--file", NULL_TABLE_MODULE},
+       {"--file", Fixture("MarkedNullTable")},
        4,
        "module object refused: its table range is null"},
       {"a reversed table range",
-       {"--file", REVERSED_TABLE_MODULE},
+       {"--file", Fixture("MarkedReversedTable")},
        4,
        "module object refused: its table range is reversed"},
       {"a table range beyond the library",
-       {"--file", ABSURD_TABLE_MODULE},
+       {"--file", Fixture("MarkedAbsurdTable")},
        4,
        "module object refused: its table range is absurd"},
       {"marker found only in a library it links",
@@ -146,12 +146,24 @@ TEST(InspectIsolationTest, EachBadModuleHasItsExitCodeItsLineAndTheOthersAreRepo
   }
 }
 
-TEST(InspectIsolationTest, ARunOfOnlyBadModulesWritesNoReport) {
+// Every module failed: the document is still written, with what each
+// module wrote of its own trouble, its faults and its summary.
+TEST(InspectIsolationTest, ARunOfOnlyBadModulesStillWritesItsReport) {
   const ChildResult result =
-      Inspect({"--json", "--file", Fixture("Exiting"), "--file", Fixture("Aborting")});
-  EXPECT_EQ(result.exitCode, 9);  // the first failure's
-  EXPECT_EQ(result.out, "");
+      Inspect({"--json", "--file", Fixture("Exiting"), "--file", Fixture("Crashing")},
+              CrashesEndTheProcess());
+  EXPECT_EQ(result.exitCode, 9);  // of equal rank, the first failure's
   EXPECT_EQ(Lines(result.err).size(), 2u) << result.err;
+  const JsonValue report = ParseJson(result.out);
+  ASSERT_EQ(report.at("modules").size(), 2u);
+  const JsonValue& exiting = report.at("modules").at(0);
+  EXPECT_EQ(exiting.at("failure").at("exitCode"), 9);
+  EXPECT_EQ(exiting.at("output").at("standardError"), "the module gives up at load\n");
+  EXPECT_EQ(report.at("modules").at(1).at("failure").at("exitCode"), 8);
+  EXPECT_EQ(report.at("faults").size(), 2u);
+  EXPECT_EQ(report.at("summary").at("exitStatus"), 9);
+  EXPECT_EQ(report.at("summary").at("failures"),
+            JsonValue::parse(R"([{"exitCode": 8, "count": 1}, {"exitCode": 9, "count": 1}])"));
 }
 
 // What a module writes, at load or in its marker, with C stdio never

@@ -83,7 +83,7 @@ TEST(InspectProgressTest, ATerminalSeesOneLineThatIsClearedBeforeTheFaults) {
   EXPECT_NE(shown.exitCode, 0);  // the crashing module
   const std::size_t line = shown.terminal.find("qor-inspect: ");
   ASSERT_NE(shown.terminal.find("\rqor-inspect: "), std::string::npos) << shown.terminal;
-  EXPECT_NE(shown.terminal.find(" of 7 modules inspected"), std::string::npos) << shown.terminal;
+  EXPECT_NE(shown.terminal.find(" of 7 files inspected"), std::string::npos) << shown.terminal;
   // Cleared, and only then the crash's line, alone on the terminal.
   const std::size_t cleared = shown.terminal.rfind("\r\x1b[K");
   ASSERT_NE(cleared, std::string::npos);
@@ -91,14 +91,14 @@ TEST(InspectProgressTest, ATerminalSeesOneLineThatIsClearedBeforeTheFaults) {
   const std::string after = shown.terminal.substr(cleared + 4);
   EXPECT_EQ(after.rfind("qor-inspect: ", 0), 0u) << after;
   EXPECT_NE(after.find("InstalledCrashing"), std::string::npos) << after;
-  EXPECT_EQ(after.find("modules inspected"), std::string::npos) << after;
+  EXPECT_EQ(after.find(" inspected"), std::string::npos) << after;
   // The report itself is untouched by it.
   EXPECT_EQ(ParseJson(shown.out).at("modules").size(), 7u);
 
   std::vector<std::string> quiet = all;
   quiet.push_back("--quiet");
   const TerminalRun silent = InspectOnTerminal(quiet);
-  EXPECT_EQ(silent.terminal.find("modules inspected"), std::string::npos) << silent.terminal;
+  EXPECT_EQ(silent.terminal.find(" inspected"), std::string::npos) << silent.terminal;
   EXPECT_EQ(silent.terminal.find('\x1b'), std::string::npos) << silent.terminal;
   EXPECT_EQ(ParseJson(silent.out).at("modules").size(), 7u);
 }

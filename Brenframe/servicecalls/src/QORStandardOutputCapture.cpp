@@ -3,6 +3,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #endif
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,6 +29,14 @@ std::FILE* OpenTemporaryFile() {
   if (!GetTempPathA(sizeof folder, folder) || !GetTempFileNameA(folder, "bf", 0, path))
     return nullptr;
   return std::fopen(path, "w+bD");  // D: deleted when closed
+#elif defined(__linux__)
+  // In memory: no file system is written, so that a process that may write
+  // no file (the tool's sandboxed child) captures all the same.
+  const int file = memfd_create("standard output", MFD_CLOEXEC);
+  if (file < 0) return nullptr;
+  std::FILE* stream = fdopen(file, "w+b");
+  if (!stream) close(file);
+  return stream;
 #else
   return std::tmpfile();
 #endif

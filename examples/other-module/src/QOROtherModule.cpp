@@ -74,13 +74,17 @@ namespace {
 // The module's one registration function: it binds the class that the
 // module defines, the drawing sheet, and no interface, since it defines
 // none (QORIDrwPrintable is Brenmod's, which registers it). The metaclass is
-// made once, whichever thread the platform registers from.
+// made once, whichever thread the platform registers from, and entered in
+// the dictionary under its name, so that a lookup by name finds it as one
+// by identifier does.
 QOROMModule* RegisterDrawingSheet() {
   static QORMetaClass* const metaClass = [] {
     auto* created =
         new QORMetaClass(&CLSID_QOROtherDrawingSheet, "QOROtherDrawingSheet",
                          QORBaseUnknown::MetaObject(), nullptr, QORTypeOfClassImplementation);
     created->SetFWname("OtherFrame");
+    AddDictionary(&CLSID_QOROtherDrawingSheet, &CLSID_QORMetaClass, "QOROtherDrawingSheet",
+                  "MetaObject", nullptr, created, nullptr, nullptr, 1, 0, 2, nullptr);
     return created;
   }();
   QORFillDictionary::Register(CLSID_QOROtherDrawingSheet, metaClass);

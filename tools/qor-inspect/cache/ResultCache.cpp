@@ -6,6 +6,9 @@
 #include "ReportValidity.h"
 #include "SystemError.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -15,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kDocument[] = "qor-inspect-cache";
-constexpr int kFormat = 1;
+constexpr int kFormat = 2;
 // Far above the cache of thousands of modules; a longer file is no cache.
 constexpr std::size_t kLargestCacheFile = std::size_t{256} << 20;
 // Keys kept besides the current one, the most recent first: a cache that
@@ -25,14 +28,17 @@ constexpr std::size_t kMostEntries = 1 << 16;
 // A failure's message: the file's name, the cause, and what of the
 // module's words is shown (kLongestFailureMessage).
 constexpr std::size_t kLongestCachedMessage = 4 * kLongestReportText;
-// The deepest a valid cache nests: a report's seven levels and the cache's.
-constexpr int kDeepestNesting = 12;
+// The deepest a valid cache nests: a report's nine levels (a binding of a
+// table of a library loaded with the module) and the cache's five.
+constexpr int kDeepestNesting = 14;
 
 Json IdentityJson(const FileIdentity& identity) {
   return {{"device", identity.device},
           {"inode", identity.inode},
           {"size", identity.size},
-          {"modifiedNanoseconds", identity.modifiedNanoseconds}};
+          {"modifiedNanoseconds", identity.modifiedNanoseconds},
+          {"changedNanoseconds", identity.changedNanoseconds},
+          {"mode", identity.mode}};
 }
 
 std::uint64_t Unsigned(const Json& value) {
@@ -40,17 +46,46 @@ std::uint64_t Unsigned(const Json& value) {
   return value.get<std::uint64_t>();
 }
 
+std::int64_t Time(const Json& value) {
+  if (!value.is_number_integer()) throw std::runtime_error("a time that is not one");
+  return value.get<std::int64_t>();
+}
+
 FileIdentity IdentityFrom(const Json& json) {
-  if (!json.is_object() || json.size() != 4)
+  if (!json.is_object() || json.size() != 6)
     throw std::runtime_error("an identity not of its form");
   FileIdentity identity;
   identity.device = Unsigned(json.at("device"));
   identity.inode = Unsigned(json.at("inode"));
   identity.size = Unsigned(json.at("size"));
-  const Json& modified = json.at("modifiedNanoseconds");
-  if (!modified.is_number_integer()) throw std::runtime_error("a time that is not one");
-  identity.modifiedNanoseconds = modified.get<std::int64_t>();
+  identity.modifiedNanoseconds = Time(json.at("modifiedNanoseconds"));
+  identity.changedNanoseconds = Time(json.at("changedNanoseconds"));
+  const std::uint64_t mode = Unsigned(json.at("mode"));
+  if (mode > UINT32_MAX) throw std::runtime_error("a mode that is not one");
+  identity.mode = static_cast<std::uint32_t>(mode);
   return identity;
+}
+
+// The libraries of an entry, which must be those that its report names, in
+// its order.
+std::vector<ResultCache::KnownFile> LibrariesFrom(const Json& json,
+                                                  const std::optional<ModuleReport>& report) {
+  if (!json.is_array()) throw std::runtime_error("libraries not of their form");
+  std::vector<ResultCache::KnownFile> libraries;
+  for (const Json& item : json) {
+    if (!item.is_object() || item.size() != 2)
+      throw std::runtime_error("a library not of its form");
+    libraries.push_back({item.at("file").get<std::string>(), IdentityFrom(item.at("identity"))});
+  }
+  const std::vector<std::string> none;
+  const std::vector<std::string>& named = report ? report->libraries : none;
+  if (named.size() != libraries.size() ||
+      !std::equal(named.begin(), named.end(), libraries.begin(),
+                  [](const std::string& file, const ResultCache::KnownFile& known) {
+                    return file == known.file;
+                  }))
+    throw std::runtime_error("libraries other than its report's");
+  return libraries;
 }
 
 // A report read from the cache, checked as strictly as one from a child:
@@ -77,10 +112,15 @@ ModuleReport ReportFrom(const Json& json, const std::string& file) {
 
 Json EntriesJson(const std::map<std::string, ResultCache::Entry>& entries) {
   Json list = Json::array();
-  for (const auto& [file, entry] : entries)
+  for (const auto& [file, entry] : entries) {
+    Json libraries = Json::array();
+    for (const ResultCache::KnownFile& library : entry.libraries)
+      libraries.push_back({{"file", library.file}, {"identity", IdentityJson(library.identity)}});
     list.push_back({{"file", file},
                     {"identity", IdentityJson(entry.identity)},
+                    {"libraries", libraries},
                     {"report", entry.report ? Json(*entry.report) : Json(nullptr)}});
+  }
   return list;
 }
 
@@ -107,7 +147,11 @@ const std::vector<std::string> kKeyVariables = {
 };
 
 std::string CacheKey(const std::string& toolVersion, std::chrono::milliseconds timeLimit,
-                     const ProcessLimits& limits) {
+                     const ProcessLimits& limits, const std::optional<SandboxLevel>& sandbox) {
+  Json protections = Json::object();
+  if (sandbox)
+    for (const ProtectionFacts& facts : kProtections)
+      protections[facts.key] = sandbox->Has(facts.protection);
   const std::string platform = PlatformLibraryFile();
   const std::optional<FileIdentity> platformIdentity = IdentityOfFile(platform);
   Json environment = Json::object();
@@ -125,7 +169,10 @@ std::string CacheKey(const std::string& toolVersion, std::chrono::milliseconds t
        {{"milliseconds", timeLimit.count()},
         {"memoryBytes", limits.memoryBytes},
         {"fileSizeBytes", limits.fileSizeBytes},
-        {"processes", limits.processes}}}};
+        {"processes", limits.processes}}},
+      {"sandbox", sandbox
+                      ? Json{{"landlockAbi", sandbox->landlockAbi}, {"protections", protections}}
+                      : Json(nullptr)}};
   return key.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -175,12 +222,13 @@ ResultCache::Contents ResultCache::Read() const {
       if (!list.is_array() || (count += list.size()) > kMostEntries)
         throw std::runtime_error("too many entries");
       for (const Json& item : list) {
-        if (!item.is_object() || item.size() != 3)
+        if (!item.is_object() || item.size() != 4)
           throw std::runtime_error("an entry not of its form");
         const std::string file = item.at("file").get<std::string>();
-        Entry entry{IdentityFrom(item.at("identity")), std::nullopt};
+        Entry entry{IdentityFrom(item.at("identity")), std::nullopt, {}};
         if (const Json& report = item.at("report"); !report.is_null())
           entry.report = ReportFrom(report, file);
+        entry.libraries = LibrariesFrom(item.at("libraries"), entry.report);
         if (!entries.emplace(file, std::move(entry)).second)
           throw std::runtime_error("a file twice");
       }
@@ -193,15 +241,32 @@ ResultCache::Contents ResultCache::Read() const {
   return contents;
 }
 
+const std::optional<FileIdentity>& ResultCache::IdentityNow(const std::string& path) const {
+  const auto known = identities_.find(path);
+  if (known != identities_.end()) return known->second;
+  return identities_[path] = IdentityOfFile(path);
+}
+
 const ResultCache::Entry* ResultCache::Find(const std::string& path,
                                             const FileIdentity& identity) const {
   const auto found = known_.find(path);
-  return found != known_.end() && found->second.identity == identity ? &found->second : nullptr;
+  if (found == known_.end() || found->second.identity != identity) return nullptr;
+  for (const KnownFile& library : found->second.libraries)
+    if (IdentityNow(library.file) != library.identity) return nullptr;
+  return &found->second;
 }
 
-void ResultCache::Store(const std::string& path, const Entry& entry) {
+void ResultCache::Store(const std::string& path, const FileIdentity& identity,
+                        const std::optional<ModuleReport>& report) {
+  Entry entry{identity, report, {}};
+  if (report)
+    for (const std::string& library : report->libraries) {
+      const std::optional<FileIdentity>& now = IdentityNow(library);
+      if (!now) return;
+      entry.libraries.push_back({library, *now});
+    }
   stored_[path] = entry;
-  known_[path] = entry;
+  known_[path] = std::move(entry);
 }
 
 void ResultCache::Save() {

@@ -9,6 +9,7 @@
 
 #include "CacheStorage.h"
 #include "ModuleInspection.h"
+#include "SandboxLevel.h"
 
 #include <chrono>
 #include <functional>
@@ -21,10 +22,11 @@ struct ProcessLimits;
 
 // What else than a module's file decides what an inspection of it finds:
 // the tool's version, the platform library's file and identity, the
-// variables of kKeyVariables as this process has them, and the limits.
-// One text, compared whole.
+// variables of kKeyVariables as this process has them, the limits, and the
+// sandbox that holds the children (a module that tries to write or connect
+// fails otherwise under another). One text, compared whole.
 std::string CacheKey(const std::string& toolVersion, std::chrono::milliseconds timeLimit,
-                     const ProcessLimits& limits);
+                     const ProcessLimits& limits, const std::optional<SandboxLevel>& sandbox);
 
 // The environment variables that the platform, the module and the dynamic
 // loader read when a module is loaded and registered.
@@ -42,10 +44,19 @@ bool IsCacheableFailure(ExitCode code);
 
 class ResultCache {
 public:
+  // A file that a result rests on, as it was when the result was kept.
+  struct KnownFile {
+    std::string file;
+    FileIdentity identity;
+  };
+
   // What is known of one file, under the key.
   struct Entry {
     FileIdentity identity;
     std::optional<ModuleReport> report;  // none: the file is no module (its name only is one's)
+    // The libraries of the report's process (ModuleReport::libraries), each
+    // as it was: the report holds while every one of them is.
+    std::vector<KnownFile> libraries;
   };
 
   // Reads the cache `file` for `key`; a missing file is an empty cache. A
@@ -54,11 +65,15 @@ public:
   // and it is replaced when this run saves.
   ResultCache(std::string file, std::string key, std::function<void(const std::string&)> warn);
 
-  // What the cache holds of `path`, when it is of this identity.
+  // What the cache holds of `path`, when it is of this identity and every
+  // library that its report rests on is as it was.
   const Entry* Find(const std::string& path, const FileIdentity& identity) const;
 
-  // Keeps what this run found of `path`, for Save.
-  void Store(const std::string& path, const Entry& entry);
+  // Keeps what this run found of `path` when its file had `identity`, for
+  // Save, with each library of the report as it is now; nothing when one
+  // of them cannot be asked.
+  void Store(const std::string& path, const FileIdentity& identity,
+             const std::optional<ModuleReport>& report);
 
   // When this run stored anything: writes the cache anew, in one step,
   // under a lock, from what the file holds then (another run may have
@@ -72,8 +87,13 @@ private:
   // What the file holds; empty, `warn` told, when it cannot be used.
   Contents Read() const;
 
+  // The identity of `path` now, asked once a run: many reports rest on the
+  // same libraries.
+  const std::optional<FileIdentity>& IdentityNow(const std::string& path) const;
+
   std::string file_;
   std::string key_;
+  mutable std::map<std::string, std::optional<FileIdentity>> identities_;
   std::function<void(const std::string&)> warn_;
   mutable bool warned_ = false;  // once a run
   Entries known_;

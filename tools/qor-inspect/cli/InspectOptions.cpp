@@ -7,8 +7,18 @@
 
 #include <cmath>
 #include <cstring>
+#include <sstream>
 
 namespace {
+
+// The codes of `rank`, for a sentence: "11, 12, 16, 17".
+std::string CodesOfRank(int rank) {
+  std::string codes;
+  for (const ExitCodeFacts& facts : kExitCodes)
+    if (facts.rank == rank)
+      codes += (codes.empty() ? "" : ", ") + std::to_string(static_cast<int>(facts.code));
+  return codes;
+}
 
 InspectFailure BadUsage(const std::string& message) {
   return InspectFailure(ExitCode::BadUsage, message + " (try --help)");
@@ -97,6 +107,8 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
       options.quiet = true;
     } else if (argument == "--no-cache") {
       options.noCache = true;
+    } else if (argument == "--strict-sandbox") {
+      options.strictSandbox = true;
     } else if (argument == "--rescan") {
       options.rescan = true;
     } else if (TakeValue("-j", argc, argv, index, value) ||
@@ -150,20 +162,64 @@ InspectOptions ParseOptions(int argc, const char* const* argv) {
   return options;
 }
 
+namespace {
+
+// The widest line of --help.
+constexpr std::size_t kHelpWidth = 79;
+
+// `text` after `first`, in lines of at most kHelpWidth columns, those after
+// the first indented as deep as `first` is long.
+std::string Wrapped(const std::string& first, const std::string& text) {
+  const std::string indent(first.size(), ' ');
+  std::string out, line = first, word;
+  bool started = false;  // the line holds a word
+  std::istringstream words(text);
+  while (words >> word) {
+    if (started && line.size() + 1 + word.size() > kHelpWidth) {
+      out += line + "\n";
+      line = indent;
+      started = false;
+    }
+    line += (started ? " " : "") + word;
+    started = true;
+  }
+  return out + line + "\n";
+}
+
+}  // namespace
+
+std::string ExitStatusText() {
+  std::string text = "Exit status:\n";
+  for (const ExitCodeFacts& facts : kExitCodes) {
+    std::string number = "  " + std::to_string(static_cast<int>(facts.code));
+    number.resize(7, ' ');
+    text += Wrapped(number, facts.text);
+  }
+  text += "\n";
+  text += Wrapped("",
+                  "When several causes meet, the code of the highest rank: the tool's own trouble "
+                  "(1, 2), then a fault that --check or --compare found (" +
+                      CodesOfRank(2) +
+                      "), then a module that could not be inspected; among equals, the first "
+                      "in the order of the report. With --find and without --check, only 0 or 3: "
+                      "whether a module registers the name. The report's last line, its summary, "
+                      "names every cause.");
+  return text;
+}
+
 std::string UsageText() {
   return std::string(
-             "usage: qor-inspect [OPTION]... [MODULE]...\n"
-             "       qor-inspect --all [-j N] [OPTION]...\n"
-             "       qor-inspect --find NAME|IDENTIFIER [OPTION]... [MODULE]...\n"
-             "       qor-inspect --demo [OPTION]... [MODULE]\n"
-             "\n"
+             "Usage: qor-inspect [OPTION]... [MODULE]...\n"
+             "  or:  qor-inspect --all [-j N] [OPTION]...\n"
+             "  or:  qor-inspect --find NAME|IDENTIFIER [OPTION]... [MODULE]...\n"
+             "  or:  qor-inspect --demo [OPTION]... [MODULE]\n"
              "Loads each module as the application does, runs its registration and\n"
              "reports its marker, its registration table, its switches and what its load\n"
              "cost. With no module, lists the modules on the search path, loading none.\n"
              "With --all, inspects every module on the search path, several at once, and\n"
              "reports them by name. What an inspection finds is kept in a result cache and\n"
-             "taken from there as long as the module's file and what decides the result\n"
-             "stay as they were.\n"
+             "taken from there as long as the module's files and what decides the result\n"
+             "stay as they were. The report ends with every fault again and a summary.\n"
              "\n"
              "With --demo, loads one module (Brenmod unless one is given), builds sample\n"
              "documents and runs the module's layout services QOR2DLLoadServices on them:\n"
@@ -177,6 +233,18 @@ std::string UsageText() {
              "starts is ended with it; what it writes is shown apart from the report, and\n"
              "its report is taken only if it agrees with the module's file.\n"
              "\n"
+             "On Linux, the child is also sandboxed before the load: the tool and its\n"
+             "workers are not dumpable, so that no module traces them or opens their memory\n"
+             "or descriptors; the child holds no capability, may not gain privileges, and\n"
+             "under Landlock writes no file (but the abnormal-end log of the development\n"
+             "stage), executes no program, binds or connects no TCP socket, and signals no\n"
+             "process and reaches no abstract socket outside its inspection, as far as the\n"
+             "kernel's Landlock ABI offers (6 for all of it; the report's sandbox says what\n"
+             "was applied, and a run says what is missing). The memory limit counts every\n"
+             "process of an inspection and the shared memory they hold. Windows has none of\n"
+             "these: there each child runs in a job object that ends what it starts.\n"
+             "\n"
+             "Options:\n"
              "  MODULE              a module name: ") +
          kModuleFileHelp +
          "\n"
@@ -187,17 +255,22 @@ std::string UsageText() {
          "                      QOR_MODULE_PATH, and when that is unset or empty, the folder\n"
          "                      that the platform library was loaded from\n"
          "  --timeout SECONDS   the time limit of one module's inspection (default 10)\n"
-         "  --memory-limit MIB  the resident memory one inspection may use (default 4096;\n"
-         "                      0 for none)\n"
+         "  --memory-limit MIB  the memory one inspection may use (default 4096; 0 for\n"
+         "                      none): on Linux every process of it and the shared memory\n"
+         "                      they hold, beyond what the child shares with the tool\n"
          "  --file-size-limit MIB\n"
          "                      the size of any file one inspection may write, on Linux\n"
          "                      (default 1024; 0 for none)\n"
          "  --process-limit N   the processes one inspection may start beyond its user's,\n"
          "                      on Linux (default 256; 0 for none; a privileged user is\n"
          "                      not held to it)\n"
-         "  --all               every module on the search path\n"
+         "  --all               every module on the search path; with --check, a folder of\n"
+         "                      it that cannot be read fails the run, as does a path of no\n"
+         "                      module\n"
          "  -j, --jobs N        inspect up to N modules at once (default: the cores this\n"
-         "                      process may run on)\n"
+         "                      process may run on), but no more than the memory available\n"
+         "                      at the start (or the tool's cgroup allows) holds at the\n"
+         "                      memory limit of each; an N given is lowered with one line\n"
          "  --find NAME|IDENTIFIER\n"
          "                      print the modules that register the interface of this\n"
          "                      name or identifier (every module on the search path\n"
@@ -207,33 +280,26 @@ std::string UsageText() {
          "                      QOR_INSPECT_CACHE set empty turns it off)\n"
          "  --no-cache          neither read nor write the result cache\n"
          "  --rescan            inspect every module again, and cache what it finds\n"
+         "  --strict-sandbox    fail before loading anything when this system cannot apply\n"
+         "                      the whole sandbox (Linux; on Windows it always fails)\n"
          "  -q, --quiet         no progress line on a terminal\n"
-         "  --check             exit with 11 unless every module is sound: its entries each\n"
-         "                      bind an identifier that the dictionary keeps and return\n"
-         "                      their module's object; with --demo, every call gives back\n"
-         "                      every reference it took; and of the modules together,\n"
-         "                      exit with 16 when two register one identifier for two\n"
-         "                      interfaces, 17 when an interface name is registered under\n"
-         "                      two identifiers, 18 when two register one interface\n"
+         "  --check             fail unless every module is sound: its entries each bind\n"
+         "                      an identifier that the dictionary keeps and return their\n"
+         "                      module's object; with --demo, every call gives back every\n"
+         "                      reference it took; and of the modules together, no\n"
+         "                      identifier of two interfaces, no interface of two\n"
+         "                      identifiers, no interface of two modules\n"
          "  --compare FILE      compare each module's registration tables with those of the\n"
-         "                      --json report FILE of an earlier build: exit with 12 when an\n"
-         "                      interface was removed or moved or its identifier, framework,\n"
-         "                      parent or kind changed; an interface added is allowed\n"
+         "                      --json report FILE of an earlier build: an interface removed\n"
+         "                      or moved, or its identifier, framework, parent or kind\n"
+         "                      changed, is incompatible; an interface added is allowed;\n"
+         "                      with --all, a module of FILE that the path lacks fails\n"
          "  --demo              run the layout services on sample documents\n"
          "  --json              one JSON document instead of text\n"
-         "  --help              this text\n"
+         "  -h, --help          this text\n"
          "  --version           the version of qor-inspect\n"
-         "\n"
-         "Exit codes: 0 done, 1 report not made or not written, 2 bad usage, 3 module not found,\n"
-         "4 not loadable, 5 not a module of this platform, 6 loading or registration raised,\n"
-         "7 no layout services (--demo), 8 inspection killed by a signal, 9 inspection ended\n"
-         "by the module, 10 time limit reached, 11 loaded but not sound (--check),\n"
-         "12 incompatible with the baseline (--compare), 13 the inspection's report\n"
-         "refused (malformed, too long, or contradicted by the file), 14 the library\n"
-         "loaded not the file checked, 15 a limit of memory or file size reached,\n"
-         "16 one identifier for two interfaces, 17 one interface under two identifiers,\n"
-         "18 one interface registered by two modules (16 to 18 with --check).\n"
-         "With several modules, the first failing module's.\n";
+         "\n" +
+         ExitStatusText();
 }
 
 std::string VersionText() {

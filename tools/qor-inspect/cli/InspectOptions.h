@@ -3,21 +3,12 @@
 
 #include "InspectionChild.h"
 #include "ReportOutput.h"
+#include "RunRequest.h"
 
 #include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
-
-// One module to inspect, as the command line named it.
-struct ModuleRequest {
-  enum class Kind {
-    Name,  // a module name, looked up on the search path
-    File,  // a file, opened as given
-  };
-  Kind kind;
-  std::string text;
-};
 
 // The module whose layout services --demo runs when no module is given.
 inline constexpr char kDemoModule[] = "Brenmod";
@@ -42,6 +33,9 @@ struct InspectOptions {
   std::optional<std::string> cacheFile;
   bool noCache = false;
   bool rescan = false;
+  // --strict-sandbox: fail before loading anything when the sandbox of the
+  // children cannot be applied whole on this system.
+  bool strictSandbox = false;
   // --timeout, --memory-limit, --file-size-limit and --process-limit: what
   // one module's inspection may take.
   InspectionLimits limits{std::chrono::seconds(10),
@@ -62,8 +56,13 @@ InspectOptions ParseOptions(int argc, const char* const* argv);
 // The most inspections that -j runs at once.
 inline constexpr unsigned kMostJobs = 1024;
 
-// The text that --help prints.
+// The text that --help prints, in the form that help2man makes a manual
+// page of: the usage lines, the description, the options, then the exit
+// codes (ExitStatusText).
 std::string UsageText();
+
+// The exit codes as --help ends with them, from ExitCodeList.h.
+std::string ExitStatusText();
 
 // The line that --version prints.
 std::string VersionText();

@@ -14,8 +14,8 @@ constexpr std::chrono::milliseconds kSlow(1000);
 
 }  // namespace
 
-Progress::Progress(bool shown, std::vector<std::string> names)
-    : shown_(shown), names_(std::move(names)) {}
+Progress::Progress(bool shown, std::vector<std::string> names, std::string what)
+    : shown_(shown), names_(std::move(names)), what_(std::move(what)) {}
 
 Progress::~Progress() { Clear(); }
 
@@ -32,7 +32,7 @@ void Progress::Show() {
   if (drawn_ && now - lastDrawn_ < kRedrawn) return;
   lastDrawn_ = now;
   std::string line = "qor-inspect: " + std::to_string(done_) + " of " +
-                     std::to_string(names_.size()) + " modules inspected";
+                     std::to_string(names_.size()) + " " + what_ + " inspected";
   const auto longest = std::min_element(
       running_.begin(), running_.end(),
       [](const auto& one, const auto& other) { return one.second < other.second; });

@@ -1,43 +1,37 @@
 // qor-inspect: loads modules as the application's process does and reports
 // what each one registers, or, with --demo, runs a module's layout services
 // on sample documents. Each module runs in a child process of its own (see
-// InspectionChild.h). Everything is gathered before anything is written: a
-// run in which no module could be inspected leaves standard output empty,
-// and a module that could not be is named on standard error, one line,
-// while the others are reported.
+// InspectionChild.h). What a run does and decides is the run layer's
+// (InspectionRun.h); here are the command line and the printing: every
+// warning and every cause one line on standard error, then the report on
+// standard output, which ends with the summary.
 
 #include "BaselineFile.h"
 #include "CacheStorage.h"
-#include "FileName.h"
+#include "CachedResults.h"
+#include "ChildInspections.h"
+#include "DemoRun.h"
 #include "InspectFailure.h"
 #include "InspectOptions.h"
 #include "InspectionChild.h"
+#include "InspectionRun.h"
 #include "LayoutServicesDemo.h"
-#include "ModuleComparison.h"
-#include "ModuleFileCheck.h"
-#include "ModuleInspection.h"
 #include "ModuleSearch.h"
 #include "Process.h"
 #include "Progress.h"
-#include "RegistrationIndex.h"
-#include "ReportJson.h"
 #include "ReportOutput.h"
 #include "ResultCache.h"
+#include "Sandbox.h"
+#include "SearchPathSource.h"
 #include "Soundness.h"
 #include "StandardStreams.h"
-#include "SystemError.h"
 #include "Workers.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -58,261 +52,125 @@ void WriteReport(const std::string& text) {
                          std::string("cannot write the report: ") + std::strerror(errno));
 }
 
-// A module of the command line, its file found; `report.failure` set when
-// it was not.
-ModuleReport Target(const ModuleRequest& request, const std::vector<std::string>& directories) {
-  ModuleReport target;
-  try {
-    const std::string file = request.kind == ModuleRequest::Kind::Name
-                                 ? FindModule(request.text, directories)
-                                 : request.text;
-    target.name = ModuleNameOfFile(file);
-    target.file = fs::absolute(file).lexically_normal().string();
-  } catch (const InspectFailure& failure) {
-    target.name = request.text;
-    target.failure = ModuleFailure{failure.Code(), failure.what()};
-  }
-  return target;
+RunRequest RequestOf(const InspectOptions& options) {
+  RunRequest request;
+  request.modules = options.modules;
+  request.all = options.all;
+  request.check = options.check;
+  request.find = options.find;
+  request.baseline = options.baseline;
+  request.rescan = options.rescan;
+  request.jobs = options.jobs ? options.jobs : UsableCores();
+  request.limits = options.limits;
+  return request;
 }
 
-std::vector<ModuleReport> Targets(const InspectOptions& options) {
-  const std::vector<std::string> directories = ModuleSearchPath(options.modulePath);
-  std::vector<ModuleReport> targets;
-  if (options.all) {
-    for (const ModuleOnPath& module : ModuleFilesOnPath(directories)) {
-      ModuleReport target;
-      target.name = module.name;
-      target.file = module.file;
-      targets.push_back(std::move(target));
-    }
-    return targets;
-  }
-  for (const ModuleRequest& request : options.modules)
-    targets.push_back(Target(request, directories));
-  return targets;
+// The inspections that run at once: -j, or every core, but no more than
+// the run's memory budget holds at the memory limit of each, so that
+// together they cannot take more than the machine has. An -j given is
+// lowered with one line.
+unsigned JobsOfRun(const InspectOptions& options, std::vector<std::string>& warnings) {
+  const unsigned asked = options.jobs ? options.jobs : UsableCores();
+  const std::uint64_t budget = MemoryBudgetBytes();
+  const unsigned jobs = JobsWithinBudget(asked, options.limits.process.memoryBytes, budget);
+  if (jobs < asked && options.jobs)
+    warnings.push_back("-j " + std::to_string(asked) + " lowered to " + std::to_string(jobs) +
+                       ": " + std::to_string(asked) + " inspections of up to " +
+                       std::to_string(options.limits.process.memoryBytes >> 20) +
+                       " MiB each would pass the memory this run may use (" +
+                       std::to_string(budget >> 20) + " MiB)");
+  return jobs;
 }
 
-// The module of `target` inspected in a child; with --all, nothing for a
-// file that is named as a module's but is none, or cannot be read, as
-// ModulesOnPath would not list it.
-std::optional<ModuleReport> InspectTarget(const ModuleReport& target,
-                                          const InspectOptions& options) {
-  if (target.failure) return target;
-  ModuleReport report;
-  try {
-    std::optional<CheckedModuleFile> checked;
-    try {
-      checked.emplace(CheckModuleFile(target.file));
-    } catch (const InspectFailure&) {
-      if (options.all) return std::nullopt;
-      throw;
-    }
-    if (options.all && !ExportsMarker(checked->image, target.name)) return std::nullopt;
-    report = InspectInChild(*checked, options.limits);
-  } catch (const InspectFailure& failure) {
-    report.failure = ModuleFailure{failure.Code(), failure.what()};
-  }
-  // The parent's names, whatever the child made of them.
-  report.name = target.name;
-  report.file = target.file;
-  return report;
-}
-
-// With --check: NotSound, its line on standard error written, when
-// `problems` are found in the module of `file`.
-int SoundnessStatus(const std::string& file, const std::vector<std::string>& problems) {
-  if (problems.empty()) return static_cast<int>(ExitCode::Success);
-  PrintError(file + " is loaded but not sound: " + JoinProblems(problems));
-  return static_cast<int>(ExitCode::NotSound);
-}
-
-// The module's exit code, the lines of its faults written.
-int ModuleStatus(const ModuleReport& module, const InspectOptions& options) {
-  if (module.failure) {
-    PrintError(module.failure->message);
-    return static_cast<int>(module.failure->code);
-  }
-  const int sound = options.check ? SoundnessStatus(module.file, SoundnessProblems(module)) : 0;
-  int compatible = static_cast<int>(ExitCode::Success);
-  if (module.comparison && !module.comparison->Compatible()) {
-    std::vector<std::string> incompatible;
-    for (const BaselineChange& change : module.comparison->changes)
-      if (change.kind != BaselineChange::Kind::Added) incompatible.push_back(change.detail);
-    PrintError(module.file + " differs incompatibly from " + module.comparison->baseline + ": " +
-               JoinProblems(incompatible));
-    compatible = static_cast<int>(ExitCode::Incompatible);
-  }
-  return sound ? sound : compatible;
-}
-
-// The result cache of this run, when it has one.
-std::optional<ResultCache> OpenCache(const InspectOptions& options) {
+// The result cache of this run, when it has one; a cache that others may
+// write is not used, as it would serve what they put there.
+std::optional<CachedResults> OpenStore(const InspectOptions& options,
+                                       std::vector<std::string>& warnings) {
   const std::optional<std::string> file =
       options.cacheFile ? options.cacheFile : DefaultCacheFile();
   if (options.noCache || !file) return std::nullopt;
-  return ResultCache(*file,
-                     CacheKey(QOR_INSPECT_VERSION, options.limits.time, options.limits.process),
-                     [](const std::string& warning) { PrintError(warning); });
+  if (const std::optional<std::string> why = WhyOthersMayWriteCache(*file)) {
+    warnings.push_back("the result cache " + *file + " is not used: " + *why);
+    return std::nullopt;
+  }
+  return std::optional<CachedResults>(std::in_place, *file,
+                                      CacheKey(QOR_INSPECT_VERSION, options.limits.time,
+                                               options.limits.process, ChildrenSandbox()));
 }
 
-// The reports of `targets`, in their order: from the cache where it holds
-// one of the file as it is, from an inspection in a child otherwise, up to
-// `options.jobs` at once. With --all, a file that is named as a module's
-// but is none is dropped. What the inspections find is cached.
-std::vector<ModuleReport> ReportsOf(std::vector<ModuleReport> targets,
-                                    const InspectOptions& options) {
-  std::optional<ResultCache> cache = OpenCache(options);
-  std::vector<std::optional<FileIdentity>> identities(targets.size());
-  std::vector<bool> dropped(targets.size(), false);
-  std::vector<std::size_t> pending;
-  for (std::size_t at = 0; at < targets.size(); ++at) {
-    ModuleReport& target = targets[at];
-    if (target.failure) continue;
-    identities[at] = IdentityOfFile(target.file);
-    const ResultCache::Entry* known = cache && identities[at] && !options.rescan
-                                          ? cache->Find(target.file, *identities[at])
-                                          : nullptr;
-    if (known && !known->report) {
-      dropped[at] = options.all;
-      if (dropped[at]) continue;
-    } else if (known) {
-      target = *known->report;
-      target.cached = true;
-      continue;
-    }
-    pending.push_back(at);
-  }
-
-  std::vector<std::string> names;
-  names.reserve(pending.size());
-  for (const std::size_t at : pending) names.push_back(targets[at].name);
-  Progress progress(!options.quiet && pending.size() > 1 && StandardErrorIsTerminal(), names);
-  // What came of an inspection, kept and cached; nothing for a file that
-  // is no module.
-  const auto finish = [&](std::size_t index, std::optional<ModuleReport> report) {
-    progress.Done(index);
-    const std::size_t at = pending[index];
-    ModuleReport& target = targets[at];
-    const std::optional<FileIdentity>& identity = identities[at];
-    if (!report) {
-      dropped[at] = true;
-      if (cache && identity) cache->Store(target.file, {*identity, std::nullopt});
-    } else {
-      target = std::move(*report);
-      if (cache && identity && (!target.failure || IsCacheableFailure(target.failure->code)))
-        cache->Store(target.file, {*identity, target});
-    }
-    progress.Show();
-  };
-  WorkPlan plan;
-  plan.count = pending.size();
-  plan.jobs = options.jobs ? options.jobs : UsableCores();
-  plan.work = [&](std::size_t index) {
-    const std::optional<ModuleReport> report = InspectTarget(targets[pending[index]], options);
-    return CompactJsonText(report ? Json(*report) : Json(nullptr));
-  };
-  plan.started = [&](std::size_t index) { progress.Started(index); };
-  plan.waiting = [&] { progress.Show(); };
-  plan.done = [&](std::size_t index, std::optional<std::string> result) {
-    const Json sent =
-        result ? Json::parse(*result, nullptr, false) : Json(Json::value_t::discarded);
-    if (sent.is_null()) return finish(index, std::nullopt);
-    ModuleReport report;
-    if (sent.is_object()) {
-      report = sent.get<ModuleReport>();
-    } else {
-      report = targets[pending[index]];
-      report.failure = ModuleFailure{ExitCode::Failed,
-                                     report.file + ": the worker that inspected it ended first"};
-    }
-    finish(index, std::move(report));
-  };
-  if (RunsInThisProcess(plan)) {
-    for (std::size_t index = 0; index < plan.count; ++index) {
-      progress.Started(index);
-      finish(index, InspectTarget(targets[pending[index]], options));
-    }
-  } else {
-    RunInWorkers(plan);
-  }
-  progress.Clear();
-  if (cache) {
-    try {
-      cache->Save();
-    } catch (const SystemError& error) {
-      PrintError(std::string("the result cache is not saved: ") + error.what());
-    }
-  }
-  std::vector<ModuleReport> reports;
-  for (std::size_t at = 0; at < targets.size(); ++at)
-    if (!dropped[at]) reports.push_back(std::move(targets[at]));
-  return reports;
-}
-
-// With --check, over every module: the faults of their registrations
-// taken together, their lines written; the first one's code.
-int ConflictStatus(const std::vector<ModuleReport>& modules) {
-  int status = static_cast<int>(ExitCode::Success);
-  for (const RegistrationConflict& conflict : RegistrationConflicts(modules)) {
-    PrintError(conflict.text);
-    if (status == 0) status = static_cast<int>(conflict.code);
-  }
-  return status;
+// Before the first child or worker: the tool closed to its modules and
+// the children's sandbox prepared. What it lacks on this system is one
+// line; with --strict-sandbox, that ends the run before any load.
+std::optional<std::string> PrepareChildrenSandbox(const InspectOptions& options) {
+  SandboxRequest request;
+  request.writableFile = AbnormalEndLogInEnvironment();
+  PrepareSandbox(request);
+  const std::optional<SandboxLevel> level = ChildrenSandbox();
+  std::string missing;
+  if (!level) missing = "this system offers no sandbox";
+  for (const Protection protection : level ? level->Missing() : std::vector<Protection>())
+    missing += (missing.empty() ? "" : "; ") + MissingProtectionText(*level, protection);
+  if (missing.empty()) return std::nullopt;
+  if (options.strictSandbox)
+    throw InspectFailure(ExitCode::SandboxIncomplete,
+                         "the inspections' sandbox is incomplete (--strict-sandbox): " + missing);
+  if (!level) return std::nullopt;
+  return "the inspections' sandbox is incomplete: " + missing;
 }
 
 int Inspect(const InspectOptions& options) {
-  const std::vector<ModuleReport> baseline =
-      options.baseline ? ReadBaseline(*options.baseline) : std::vector<ModuleReport>();
-  InspectionReport report;
-  report.modules = ReportsOf(Targets(options), options);
-  if (options.baseline)
-    for (ModuleReport& module : report.modules)
-      if (!module.failure)
-        module.comparison = CompareWithBaseline(module, baseline, *options.baseline);
-  report.developmentStage = DevelopmentStageInEnvironment();
-  report.checked = options.check;
+  std::optional<Baseline> baseline;
+  if (options.baseline) baseline = Baseline{*options.baseline, ReadBaseline(*options.baseline)};
+  // What is said before the run, said first.
+  std::vector<std::string> warnings;
+  if (std::optional<std::string> sandbox = PrepareChildrenSandbox(options))
+    warnings.push_back(std::move(*sandbox));
+  RunRequest request = RequestOf(options);
+  request.jobs = JobsOfRun(options, warnings);
+  const SearchPathSource source(ModuleSearchPath(options.modulePath));
+  ChildInspections inspections(options.limits);
+  std::optional<CachedResults> store = OpenStore(options, warnings);
 
-  int status = static_cast<int>(ExitCode::Success);
-  for (const ModuleReport& module : report.modules) {
-    const int code = ModuleStatus(module, options);
-    if (status == 0) status = code;
-  }
-  if (options.check) {
-    const int conflicts = ConflictStatus(report.modules);
-    if (status == 0) status = conflicts;
-  }
-  if (options.find) {
-    const FindReport found{*options.find, FindRegistrations(report.modules, *options.find)};
-    if (found.registrations.empty()) {
-      PrintError("no module registers '" + *options.find + "'");
-      return static_cast<int>(ExitCode::ModuleNotFound);
-    }
-    WriteReport(Render(options.format, found));
-    return options.check ? status : static_cast<int>(ExitCode::Success);
-  }
-  const bool anyInspected = std::any_of(report.modules.begin(), report.modules.end(),
-                                        [](const ModuleReport& module) { return !module.failure; });
-  if (anyInspected) WriteReport(Render(options.format, report));
-  return status;
+  std::optional<Progress> progress;
+  RunProgress hooks;
+  hooks.begin = [&](const std::vector<std::string>& names, bool files) {
+    progress.emplace(!options.quiet && names.size() > 1 && StandardErrorIsTerminal(), names,
+                     files ? "files" : "modules");
+  };
+  hooks.started = [&](std::size_t index) { progress->Started(index); };
+  hooks.done = [&](std::size_t index) {
+    progress->Done(index);
+    progress->Show();
+  };
+  hooks.waiting = [&] { progress->Show(); };
+  hooks.end = [&] { progress->Clear(); };
+
+  RunOutcome outcome =
+      RunInspection(request, baseline, source, inspections, store ? &*store : nullptr, hooks);
+  outcome.report.developmentStage = DevelopmentStageInEnvironment();
+  outcome.report.warnings.insert(outcome.report.warnings.begin(), warnings.begin(), warnings.end());
+  for (const std::string& warning : outcome.report.warnings) PrintError(warning);
+  for (const RunFault& fault : outcome.report.faults) PrintError(fault.message);
+  WriteReport(outcome.found ? Render(options.format, *outcome.found)
+                            : Render(options.format, outcome.report));
+  return static_cast<int>(outcome.status);
 }
 
 int Demo(const InspectOptions& options) {
-  const ModuleReport target = Targets(options).front();
-  if (target.failure) throw InspectFailure(target.failure->code, target.failure->message);
-  const CheckedModuleFile checked = CheckModuleFile(target.file);
-  DemoReport report = DemoInChild(checked, options.limits);
-  report.module = target.name;
-  report.file = target.file;
-  report.checked = options.check;
-  WriteReport(Render(options.format, report));
-  return options.check ? SoundnessStatus(target.file, SoundnessProblems(report))
-                       : static_cast<int>(ExitCode::Success);
+  if (const std::optional<std::string> sandbox = PrepareChildrenSandbox(options))
+    PrintError(*sandbox);
+  const SearchPathSource source(ModuleSearchPath(options.modulePath));
+  const DemoOutcome outcome = RunDemo(RequestOf(options), source);
+  WriteReport(Render(options.format, outcome.report));
+  if (!outcome.problems.empty())
+    PrintError(outcome.report.file + " is loaded but not sound: " + JoinProblems(outcome.problems));
+  return static_cast<int>(outcome.status);
 }
 
 int List(const InspectOptions& options) {
-  ModuleList list;
-  list.searchPath = ModuleSearchPath(options.modulePath);
-  list.modules = ModulesOnPath(list.searchPath);
+  const SearchPathSource source(ModuleSearchPath(options.modulePath));
+  const ModuleList list = ListModules(source);
+  for (const std::string& warning : list.warnings) PrintError(warning);
   WriteReport(Render(options.format, list));
   return static_cast<int>(ExitCode::Success);
 }
@@ -323,12 +181,11 @@ int Run(int argc, const char* const* argv) {
   try {
     const InspectOptions options = ParseOptions(argc, argv);
     if (options.childChannel) {
-      // Before anything of the module runs.
-      ConfineChild(options.limits.process);
       const std::string& file = options.modules.front().text;
-      std::_Exit(options.demo ? RunDemoChild(*options.childChannel, file,
-                                             [&] { return RunLayoutServicesDemo(file); })
-                              : RunInspectionChild(*options.childChannel, file));
+      RunAsInspectionChild(
+          *options.childChannel, file, options.limits.process,
+          options.demo ? std::function<DemoReport()>([&] { return RunLayoutServicesDemo(file); })
+                       : nullptr);
     }
     if (options.help) return WriteAll(UsageText()) ? 0 : static_cast<int>(ExitCode::Failed);
     if (options.version) return WriteAll(VersionText()) ? 0 : static_cast<int>(ExitCode::Failed);

@@ -10,7 +10,8 @@
 #include <cstddef>
 
 enum class ExitCode : int {
-#define QOR_INSPECT_EXIT_CODE_ENUM(name, number, cached, fromChild, rank, text) name = number,
+#define QOR_INSPECT_EXIT_CODE_ENUM(name, number, cached, fromChild, rank, label, text) \
+  name = number,
   QOR_INSPECT_EXIT_CODES(QOR_INSPECT_EXIT_CODE_ENUM)
 #undef QOR_INSPECT_EXIT_CODE_ENUM
 };
@@ -18,11 +19,12 @@ enum class ExitCode : int {
 // What the list says of one code.
 struct ExitCodeFacts {
   ExitCode code;
-  const char* name;  // the enumerator's, for messages and tests
-  bool cached;       // a module's failure of this code may be kept in the result cache
-  bool fromChild;    // an inspection's child may report it as its own failure
-  int rank;          // which code a run exits with when several causes meet
-  const char* text;  // what it means, for --help, the manual page and the docs
+  const char* name;   // the enumerator's, for messages and tests
+  bool cached;        // a module's failure of this code may be kept in the result cache
+  bool fromChild;     // an inspection's child may report it as its own failure
+  int rank;           // which code a run exits with when several causes meet
+  const char* label;  // a few words, for the summary line
+  const char* text;   // what it means, for --help, the manual page and the docs
 };
 
 namespace exit_code_detail {
@@ -32,8 +34,8 @@ enum FromChild : bool { NotSendable = false, Sendable = true };
 
 // Every code, in the order of their numbers.
 inline constexpr ExitCodeFacts kExitCodes[] = {
-#define QOR_INSPECT_EXIT_CODE_FACTS(name, number, cached, fromChild, rank, text) \
-  {ExitCode::name, #name, exit_code_detail::cached, exit_code_detail::fromChild, rank, text},
+#define QOR_INSPECT_EXIT_CODE_FACTS(name, number, cached, fromChild, rank, label, text) \
+  {ExitCode::name, #name, exit_code_detail::cached, exit_code_detail::fromChild, rank, label, text},
     QOR_INSPECT_EXIT_CODES(QOR_INSPECT_EXIT_CODE_FACTS)
 #undef QOR_INSPECT_EXIT_CODE_FACTS
 };

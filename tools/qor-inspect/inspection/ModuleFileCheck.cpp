@@ -2,6 +2,7 @@
 
 #include "File.h"
 #include "InspectFailure.h"
+#include "Library.h"
 #include "ModuleImage.h"
 #include "ModuleSearch.h"
 #include "SystemError.h"
@@ -33,6 +34,33 @@ CheckedModuleFile CheckModuleFile(const std::string& path) {
   if (const std::optional<std::string> problem = SystemImageReader().Problem(image))
     throw InspectFailure(ExitCode::NotLoadable, path + " " + *problem + "; not loaded");
   return CheckedModuleFile(std::move(file), std::move(image));
+}
+
+std::optional<ModuleFailure> WhyNoModule(const CheckedModuleFile& checked,
+                                         const std::string& name) {
+  const std::string marker = kMarkerPrefix + name;
+  const std::string& file = checked.file->Path();
+  if (SystemImageReader().ExportsFunction(checked.image, marker)) return std::nullopt;
+  const std::string_view image(checked.image);
+  if (image.substr(0, 4) !=
+          "\x7f"
+          "ELF" &&
+      image.substr(0, 2) != "MZ")
+    return ModuleFailure{ExitCode::NotLoadable,
+                         "not loadable: " + file +
+                             " is no library of this machine: of no object format that the "
+                             "loader takes"};
+  // A marker declared without extern "C" is exported under its C++ name,
+  // which the platform's tools do not look for.
+  const std::string cxxName = FreeFunctionSymbol(marker);
+  if (SystemImageReader().ExportsFunction(checked.image, cxxName))
+    return ModuleFailure{ExitCode::NotAModule,
+                         file + " is not a module of this platform: its marker " + marker +
+                             " has C++ linkage (exported as " + cxxName +
+                             "); declare it extern \"C\""};
+  return ModuleFailure{
+      ExitCode::NotAModule,
+      file + " is not a module of this platform: it exports no function " + marker};
 }
 
 std::vector<std::string> Contradictions(const ModuleReport& report,

@@ -4,6 +4,7 @@
 #include "ModuleInspection.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ struct CheckedModuleFile {
 // ModuleNotFound when there is no such file, NotLoadable when it cannot be
 // read, is no regular file or has a problem.
 CheckedModuleFile CheckModuleFile(const std::string& path);
+
+// Why the checked file of the module `name` is no module of this platform,
+// from its own bytes, nothing of it run: NotLoadable for a file of no
+// object format that this system's loader takes, NotAModule for one that
+// exports no marker (or one of C++ linkage); a line naming the file. Or
+// nothing when it exports its marker.
+std::optional<ModuleFailure> WhyNoModule(const CheckedModuleFile& checked, const std::string& name);
 
 // What the file `checked` says against `report`, which the module's child
 // sent: its marker is its name's, and the file exports it; where the file

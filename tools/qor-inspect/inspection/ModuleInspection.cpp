@@ -53,6 +53,8 @@ InterfaceBinding Describe(const GUID& iid, const QORMetaClass* metaClass) {
     binding.parent = TextOf(parent->GetName());
   binding.kind = metaClass->GetTypeOfClass();
   binding.dictionaryBinds = QORFillDictionary::Lookup(iid) == metaClass;
+  binding.dictionaryFindsName =
+      metaClass->GetName() && QueryMetaObject(metaClass->GetName()) == metaClass;
   return binding;
 }
 
@@ -79,13 +81,20 @@ RegistrationTable ReadTable(const QORModuleRecord& record, const std::string& fi
   return table;
 }
 
-// The tables of the module objects that the library of `handle` built: a
-// library may bring others in with it, whose tables are theirs.
-std::vector<RegistrationTable> TablesOf(void* handle, const std::string& file) {
-  std::vector<RegistrationTable> tables;
-  for (const QORModuleRecord& record : QORModuleLoader::Modules())
-    if (record.first && InLibrary(handle, record.first)) tables.push_back(ReadTable(record, file));
-  return tables;
+// The tables of the module objects that the library of `handle` built into
+// the report; a library may bring others in with it, whose tables are
+// theirs, and go with their files into `loadedWith`.
+void ReadTables(void* handle, const std::string& file, ModuleReport& report) {
+  for (const QORModuleRecord& record : QORModuleLoader::Modules()) {
+    if (!record.first) continue;
+    if (InLibrary(handle, record.first)) {
+      report.tables.push_back(ReadTable(record, file));
+      continue;
+    }
+    if (report.loadedWith.empty() || report.loadedWith.back().file != record.file)
+      report.loadedWith.push_back({record.file, {}});
+    report.loadedWith.back().tables.push_back(ReadTable(record, record.file));
+  }
 }
 
 std::vector<SwitchAnswer> SwitchesOf(void* handle) {
@@ -213,8 +222,9 @@ ModuleReport InspectModule(const std::string& file) {
   report.file = module.file;
   report.markerSymbol = module.markerSymbol;
   report.markerAnswer = module.markerAnswer;
-  report.tables = TablesOf(module.handle, module.file);
+  ReadTables(module.handle, module.file, report);
   report.switches = SwitchesOf(module.handle);
+  report.libraries = LoadedLibraryFiles();
   return report;
 }
 
@@ -227,6 +237,12 @@ const std::vector<std::string>& SwitchQueries() {
 bool DevelopmentStageInEnvironment() {
   const char* value = QORGetEnv(kDevelopmentStageVariable);
   return value && std::strcmp(value, "TRUE") == 0;
+}
+
+std::optional<std::string> AbnormalEndLogInEnvironment() {
+  const char* path = QORGetEnv("QOR_ABEND_LOG");
+  if (!DevelopmentStageInEnvironment() || !path || !*path) return std::nullopt;
+  return std::string(path);
 }
 
 const char* KindName(int kind) {

@@ -2,6 +2,9 @@
 #define ModuleInspection_h
 
 #include "InspectFailure.h"
+#include "Registration.h"
+#include "RunSummary.h"
+#include "SandboxLevel.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +21,10 @@ struct InterfaceBinding {
   std::optional<std::string> parent;  // the parent metaclass's name
   std::optional<int> kind;            // ENUMTypeOfClass value
   bool dictionaryBinds = false;       // Lookup of the identifier gives this metaclass
+  // QueryMetaObject of the name gives this metaclass: the metaclass was
+  // entered in the dictionary (AddDictionary), so that a lookup by name
+  // agrees with one by identifier. False without a metaclass or a name.
+  bool dictionaryFindsName = false;
 };
 
 // One non-null entry of a registration table, as the platform ran it.
@@ -77,6 +84,14 @@ struct LoadCost {
   std::uint64_t residentBytes = 0;  // resident memory added; 0 when none was
 };
 
+// The module objects that another library loaded with the module built
+// (a library that it needs, which is loaded, and registered, before it),
+// and what their tables registered in the same process.
+struct CompanionTables {
+  std::string file;  // the library's, as the platform's loader names it
+  std::vector<RegistrationTable> tables;
+};
+
 struct ModuleReport {
   std::string name;  // from the file name
   std::string file;  // absolute path of the file loaded; empty when none was found
@@ -86,19 +101,36 @@ struct ModuleReport {
   std::string markerSymbol;
   int markerAnswer = 0;
   std::vector<RegistrationTable> tables;
+  // The tables of the other libraries' module objects in the inspection's
+  // process, in the order they were built: what --check holds the module's
+  // own registrations against, also when it is checked alone.
+  std::vector<CompanionTables> loadedWith;
   std::vector<SwitchAnswer> switches;  // every query, in a fixed order
   std::optional<LoadCost> load;        // of an inspected module
-  bool cached = false;                 // taken from the result cache, not from a load in this run
+  // The files of the libraries that the inspection's process held once the
+  // module was loaded (LoadedLibraryFiles): what it needs and the tool's
+  // own. A cached report holds while each of them is as it was.
+  std::vector<std::string> libraries;
+  bool cached = false;  // taken from the result cache, not from a load in this run
   std::optional<BaselineComparison> comparison;  // with --compare
+  // What the child that inspected it was held to, as the parent prepared
+  // it; nothing when no child ran, or on a system without a sandbox.
+  std::optional<SandboxLevel> sandbox;
 };
 
 struct InspectionReport {
-  std::vector<ModuleReport> modules;  // in command-line order
+  std::vector<ModuleReport> modules;  // in command-line order, or by name
   // Whether QORDevelopmentStage holds exactly "TRUE" in this process: the
   // rule that a module applies at its first assertion report. The tool reads
   // it itself; no module exports the state it computes.
   bool developmentStage = false;
   bool checked = false;  // --check: the text shows each module's soundness
+  // What the run said on standard error besides the faults: folders of the
+  // search path and entries skipped, the result cache.
+  std::vector<std::string> warnings;
+  std::vector<RunFault> faults;                  // every cause, in the order written
+  std::vector<RegistrationConflict> collisions;  // with --check, also among the faults
+  std::optional<RunSummary> summary;
 };
 
 // A module library that the platform has loaded and registered, its marker
@@ -126,6 +158,12 @@ const std::vector<std::string>& SwitchQueries();
 
 // The development-stage rule applied to this process's environment.
 bool DevelopmentStageInEnvironment();
+
+// The file that a module writes its abnormal-end log to under this
+// process's environment: QOR_ABEND_LOG, when the development stage is on
+// and it is set and not empty (else the platform writes to standard error,
+// or the module nothing).
+std::optional<std::string> AbnormalEndLogInEnvironment();
 
 // Name of an ENUMTypeOfClass value: "interface", "implementation",
 // "extension", or "unknown".

@@ -45,10 +45,4 @@ bool ExportsMarker(const std::string& image, const std::string& name);
 // their marker function, as their files say; none is loaded.
 std::vector<ModuleOnPath> ModulesOnPath(const std::vector<std::string>& directories);
 
-// What the tool reports when no module is named.
-struct ModuleList {
-  std::vector<std::string> searchPath;
-  std::vector<ModuleOnPath> modules;  // by name
-};
-
 #endif

@@ -4,31 +4,17 @@
 // The registrations of many modules taken together: who registers an
 // interface, and the faults that only show across modules.
 
-#include "ExitCode.h"
 #include "ModuleInspection.h"
+#include "Registration.h"
 
 #include <string>
 #include <vector>
-
-// One interface that one module registers.
-struct Registration {
-  std::string module;
-  std::string file;
-  std::string interfaceName;  // empty when the entry bound no metaclass with a name
-  std::string identifier;
-};
 
 // The registrations of the inspected `modules` whose interface name is
 // `query`, or whose identifier is (in any case, braces allowed), in module
 // order and then table order, each module's interface once.
 std::vector<Registration> FindRegistrations(const std::vector<ModuleReport>& modules,
                                             const std::string& query);
-
-// A fault of the modules as a whole, and its line.
-struct RegistrationConflict {
-  ExitCode code;
-  std::string text;
-};
 
 // The faults that --check finds in the inspected `modules` taken together,
 // in the order of the rules and then of the identifiers or names:
@@ -40,6 +26,9 @@ struct RegistrationConflict {
 // - RegisteredTwice: one interface (a name and its identifier) registered
 //   by two modules: a module registers its own interfaces, and the one that
 //   registers another's is at fault.
+// Each line names every module involved and, where the dictionary keeps one
+// binding (the first made), which module holds it when they are loaded in
+// the order of `modules`.
 std::vector<RegistrationConflict> RegistrationConflicts(const std::vector<ModuleReport>& modules);
 
 #endif

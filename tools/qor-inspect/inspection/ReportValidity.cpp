@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <iterator>
 
 namespace {
@@ -14,6 +15,8 @@ constexpr std::size_t kMostBindings = 1024;
 constexpr std::size_t kMostScenes = 64;
 constexpr std::size_t kMostCalls = 256;
 constexpr std::size_t kMostLines = 1024;
+// Far above the libraries of any process: thousands are a program's worth.
+constexpr std::size_t kMostLibraries = 4096;
 // A load of a day, or of a pebibyte: far past any limit the tool sets.
 constexpr std::uint64_t kLongestLoad = std::uint64_t{86400} * 1000 * 1000;
 constexpr std::uint64_t kLargestLoad = std::uint64_t{1} << 50;
@@ -36,6 +39,12 @@ public:
 private:
   std::vector<std::string> found_;
 };
+
+// An absolute path of this system, as the loader names a library's file;
+// no byte that ends a C string.
+bool IsAbsoluteFile(const std::string& path) {
+  return path.find('\0') == std::string::npos && std::filesystem::path(path).is_absolute();
+}
 
 // 8-4-4-4-12 upper-case hexadecimal digits, as the child writes them.
 bool IsIdentifierText(const std::string& text) {
@@ -82,6 +91,13 @@ std::vector<std::string> ReportDefects(const ModuleReport& report) {
     defects.Add("output of its own");
   defects.Count("tables", report.tables.size(), kMostTables);
   for (const RegistrationTable& table : report.tables) CheckTable(defects, table);
+  std::size_t companionTables = 0;
+  for (const CompanionTables& companion : report.loadedWith) {
+    defects.Text("a companion's file", companion.file);
+    companionTables += companion.tables.size();
+    for (const RegistrationTable& table : companion.tables) CheckTable(defects, table);
+  }
+  defects.Count("tables of companions", companionTables, kMostTables);
   const std::vector<std::string>& queries = SwitchQueries();
   bool sameQueries = report.switches.size() == queries.size();
   for (std::size_t at = 0; sameQueries && at < queries.size(); ++at)
@@ -92,6 +108,24 @@ std::vector<std::string> ReportDefects(const ModuleReport& report) {
   else if (report.load->microseconds > kLongestLoad || report.load->residentBytes > kLargestLoad)
     defects.Add("a cost of its load out of range");
   if (report.cached) defects.Add("a report that says it came from the cache");
+  defects.Count("libraries", report.libraries.size(), kMostLibraries);
+  for (const std::string& library : report.libraries) {
+    defects.Text("a library's file", library);
+    // Each is a file that the cache asks again: an absolute path alone.
+    if (!IsAbsoluteFile(library)) defects.Add("a library's file that is no absolute path");
+  }
+  if (report.sandbox)
+    for (std::string& defect : SandboxDefects(*report.sandbox)) defects.Add(std::move(defect));
+  return std::move(defects).Found();
+}
+
+std::vector<std::string> SandboxDefects(const SandboxLevel& sandbox) {
+  Defects defects;
+  if (sandbox.landlockAbi < 0 || sandbox.landlockAbi > kHighestLandlockAbi)
+    defects.Add("a Landlock ABI of " + std::to_string(sandbox.landlockAbi));
+  for (const ProtectionFacts& facts : kProtections)
+    if (sandbox.Has(facts.protection) && facts.landlockAbi > sandbox.landlockAbi)
+      defects.Add(std::string("a protection of ") + facts.key + " that its Landlock ABI lacks");
   return std::move(defects).Found();
 }
 

@@ -25,6 +25,16 @@ inline constexpr std::size_t kLongestFailureMessage = 1000;
 std::vector<std::string> ReportDefects(const ModuleReport& report);
 std::vector<std::string> ReportDefects(const DemoReport& report);
 
+// The highest Landlock ABI that a report is taken with: far past the
+// kernels' own.
+inline constexpr int kHighestLandlockAbi = 1000;
+
+// Why `sandbox` cannot be what a run applied: an ABI out of range, or a
+// protection claimed that its ABI does not offer. ReportDefects applies it
+// to a report that holds one (a report from the cache; the parent puts its
+// own in a child's).
+std::vector<std::string> SandboxDefects(const SandboxLevel& sandbox);
+
 // Whether a child may end with the failure `code`: only the causes that an
 // inspection finds in the child itself. The others (the time limit, a
 // signal, the checks of --check and --compare, a report refused) are the

@@ -15,7 +15,15 @@
 #include <vector>
 
 // What keeps `module` from being sound, one text each; empty when it is.
+// An identifier that the dictionary binds to another metaclass because a
+// library loaded with the module bound it first is no problem of its
+// soundness but a collision (RegistrationIndex.h), which names that library.
 std::vector<std::string> SoundnessProblems(const ModuleReport& module);
+
+// The interfaces of `module` that the dictionary finds by their identifier
+// but not by their name (QueryMetaObject), by name, each once; empty when
+// every one is found both ways.
+std::vector<std::string> NamesNotInDictionary(const ModuleReport& module);
 std::vector<std::string> SoundnessProblems(const DemoReport& report);
 
 // The problems as one text, for a line of standard error.

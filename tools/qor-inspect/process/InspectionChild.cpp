@@ -6,11 +6,13 @@
 #include "Process.h"
 #include "ReportJson.h"
 #include "ReportValidity.h"
+#include "Sandbox.h"
 #include "SystemError.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -69,10 +71,10 @@ struct ChildAnswer {
   std::optional<ModuleFailure> found;
 };
 
-// Runs the child for the checked file, with `arguments` beside the file and
-// the limits that the child applies itself.
-ToolProcessEnd RunChild(const std::vector<std::string>& arguments, const CheckedModuleFile& checked,
-                        const InspectionLimits& limits) {
+// Starts the child for the checked file, with `arguments` beside the file
+// and the limits that the child applies itself, and waits for its end.
+ToolProcessEnd StartChild(const std::vector<std::string>& arguments,
+                          const CheckedModuleFile& checked, const InspectionLimits& limits) {
   std::vector<std::string> childArguments = arguments;
   childArguments.insert(
       childArguments.end(),
@@ -138,10 +140,11 @@ Json FailureJson(const InspectFailure& failure) {
       {kFailureKey, {{"exitCode", static_cast<int>(failure.Code())}, {"message", failure.what()}}}};
 }
 
-// Runs `work` for the module of `file` and writes what came of it to the
-// channel: the report it made, or the failure it met.
+// In the child: runs `work` for the module of `file` and answers the
+// parent on the channel with what came of it: the report it made, or the
+// failure it met.
 template <class Work>
-int RunChild(const std::string& channel, const std::string& file, const Work& work) {
+int AnswerParent(const std::string& channel, const std::string& file, const Work& work) {
   Json result;
   try {
     result = {{kReportKey, work()}};
@@ -160,12 +163,18 @@ int RunChild(const std::string& channel, const std::string& file, const Work& wo
 
 }  // namespace
 
+std::optional<SandboxLevel> ChildrenSandbox() {
+  const std::optional<SandboxFacts>& facts = PreparedSandbox();
+  if (!facts) return std::nullopt;
+  return SandboxLevelOf(facts->notDumpable, facts->noCapabilities, facts->landlockAbi);
+}
+
 ModuleReport InspectInChild(const CheckedModuleFile& checked, const InspectionLimits& limits) {
-  return TakeReport(RunChild({}, checked, limits), checked, limits);
+  return TakeReport(StartChild({}, checked, limits), checked, limits);
 }
 
 DemoReport DemoInChild(const CheckedModuleFile& checked, const InspectionLimits& limits) {
-  return TakeDemoReport(RunChild({"--demo"}, checked, limits), checked, limits);
+  return TakeDemoReport(StartChild({"--demo"}, checked, limits), checked, limits);
 }
 
 ModuleReport TakeReport(const ToolProcessEnd& end, const CheckedModuleFile& checked,
@@ -194,6 +203,8 @@ ModuleReport TakeReport(const ToolProcessEnd& end, const CheckedModuleFile& chec
     report.failure = Refused(file, Shortened(error.what()));
   }
   report.output = {end.standardOutput, end.standardError};
+  // What held the child is the parent's to say, whatever the child wrote.
+  report.sandbox = ChildrenSandbox();
   return report;
 }
 
@@ -222,11 +233,17 @@ DemoReport TakeDemoReport(const ToolProcessEnd& end, const CheckedModuleFile& ch
   return report;
 }
 
-int RunInspectionChild(const std::string& channel, const std::string& file) {
-  return RunChild(channel, file, [&] { return InspectModule(file); });
-}
-
-int RunDemoChild(const std::string& channel, const std::string& file,
-                 const std::function<DemoReport()>& runDemo) {
-  return RunChild(channel, file, runDemo);
+void RunAsInspectionChild(const std::string& channel, const std::string& file,
+                          const ProcessLimits& limits, const std::function<DemoReport()>& runDemo) {
+  int status = static_cast<int>(ExitCode::Failed);
+  try {
+    ConfineChild(limits);
+    status = runDemo ? AnswerParent(channel, file, runDemo)
+                     : AnswerParent(channel, file, [&] { return InspectModule(file); });
+  } catch (const std::exception& error) {
+    // Confined or not, nothing of the module has run: the parent reads the
+    // line and the status.
+    std::fprintf(stderr, "qor-inspect: %s\n", error.what());
+  }
+  std::_Exit(status);
 }

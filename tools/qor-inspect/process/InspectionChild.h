@@ -12,9 +12,11 @@
 #include "ModuleFileCheck.h"
 #include "ModuleInspection.h"
 #include "Process.h"
+#include "SandboxLevel.h"
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 // The hidden option, followed by '=' and the channel (a file descriptor).
@@ -26,6 +28,10 @@ struct InspectionLimits {
   std::chrono::milliseconds time;
   ProcessLimits process;
 };
+
+// The level of the sandbox that PrepareSandbox prepared for every child;
+// nothing before it, or on a system without one.
+std::optional<SandboxLevel> ChildrenSandbox();
 
 // Inspects the checked file in a child process, which is handed that very
 // file and stopped once it runs past a limit. Its report is outside input:
@@ -52,14 +58,15 @@ ModuleReport TakeReport(const ToolProcessEnd& end, const CheckedModuleFile& chec
 DemoReport TakeDemoReport(const ToolProcessEnd& end, const CheckedModuleFile& checked,
                           const InspectionLimits& limits);
 
-// The child's side: inspects `file` (see InspectModule) and writes the
-// result to `channel`. Returns the child's exit status; the caller ends the
-// process with it at once, running no exit-time code of the module's.
-int RunInspectionChild(const std::string& channel, const std::string& file);
-
-// The same for the demo of `file`, which `runDemo` runs (the demo is the
-// command line's to bring in, so that nothing else depends on it).
-int RunDemoChild(const std::string& channel, const std::string& file,
-                 const std::function<DemoReport()>& runDemo);
+// The child's side, the whole of its run (on POSIX in a fork of its
+// parent, called at once): confines itself (ConfineChild) before anything
+// of the module runs, inspects `file` (see InspectModule) or, with a
+// `runDemo`, runs the demo of `file` through it (the demo is the command
+// line's to bring in, so that nothing here depends on it), and writes the
+// result to `channel`. Ends the process at once with the child's exit
+// status, running no exit-time code of the module's.
+[[noreturn]] void RunAsInspectionChild(const std::string& channel, const std::string& file,
+                                       const ProcessLimits& limits,
+                                       const std::function<DemoReport()>& runDemo);
 
 #endif

@@ -66,7 +66,8 @@ Json ToJson(const InterfaceBinding& binding) {
           {"parent", OrNull(binding.parent)},
           {"kind", OrNull(binding.kind)},
           {"kindName", binding.kind ? Json(KindName(*binding.kind)) : Json(nullptr)},
-          {"dictionaryBinds", binding.dictionaryBinds}};
+          {"dictionaryBinds", binding.dictionaryBinds},
+          {"dictionaryFindsName", binding.dictionaryFindsName}};
 }
 
 InterfaceBinding BindingFrom(const Json& json) {
@@ -77,6 +78,9 @@ InterfaceBinding BindingFrom(const Json& json) {
   binding.parent = Optional<std::string>(json.at("parent"));
   binding.kind = Optional<int>(json.at("kind"));
   binding.dictionaryBinds = json.at("dictionaryBinds").get<bool>();
+  // Reports written before the lookup by name was asked have none.
+  if (const auto findsName = json.find("dictionaryFindsName"); findsName != json.end())
+    binding.dictionaryFindsName = findsName->get<bool>();
   return binding;
 }
 
@@ -205,6 +209,81 @@ Json ToJson(const std::optional<BaselineComparison>& comparison) {
           {"changes", changes}};
 }
 
+Json ToJson(const Registration& registration) {
+  return {{"interface", registration.interfaceName},
+          {"identifier", registration.identifier},
+          {"module", registration.module},
+          {"file", registration.file}};
+}
+
+Json ToJson(const std::vector<RunFault>& faults) {
+  Json list = Json::array();
+  for (const RunFault& fault : faults)
+    list.push_back({{"exitCode", static_cast<int>(fault.code)},
+                    {"module", fault.module.empty() ? Json(nullptr) : Json(fault.module)},
+                    {"message", fault.message}});
+  return list;
+}
+
+Json ToJson(const CodeCounts& counts) {
+  Json list = Json::array();
+  for (const auto& [code, count] : counts)
+    list.push_back({{"exitCode", static_cast<int>(code)}, {"count", count}});
+  return list;
+}
+
+Json ToJson(const std::optional<RunSummary>& summary) {
+  if (!summary) return nullptr;
+  return {{"modules", summary->modules},
+          {"inspected", summary->inspected},
+          {"sound", summary->sound ? Json(*summary->sound) : Json(nullptr)},
+          {"failures", ToJson(summary->failures)},
+          {"collisions", ToJson(summary->collisions)},
+          {"incompatible", summary->incompatible},
+          {"cached", summary->cached},
+          {"notModules", summary->notModules},
+          {"skipped", summary->skipped},
+          {"foldersNotRead", summary->foldersNotRead},
+          {"exitStatus", static_cast<int>(summary->status)},
+          {"line", SummaryLine(*summary)}};
+}
+
+const char* MemoryScopeName(MemoryScope scope) {
+  switch (scope) {
+    case MemoryScope::Processes:
+      return "processes";
+  }
+  return "";
+}
+
+Json ToJson(const std::optional<SandboxLevel>& sandbox) {
+  if (!sandbox) return nullptr;
+  Json protections = Json::object();
+  for (const ProtectionFacts& facts : kProtections)
+    protections[facts.key] = sandbox->Has(facts.protection);
+  return {{"landlockAbi", sandbox->landlockAbi},
+          {"complete", sandbox->Complete()},
+          {"memory", MemoryScopeName(sandbox->memory)},
+          {"protections", protections}};
+}
+
+// Every protection of the list, each once, and a completeness that agrees.
+SandboxLevel SandboxFrom(const Json& json) {
+  SandboxLevel sandbox;
+  sandbox.landlockAbi = Integer<int>(json.at("landlockAbi"));
+  if (json.at("memory").get<std::string>() != MemoryScopeName(MemoryScope::Processes))
+    throw std::runtime_error("a memory scope that the tool has not");
+  const Json& protections = json.at("protections");
+  if (!protections.is_object() || protections.size() != kProtectionCount)
+    throw std::runtime_error("protections other than the sandbox's");
+  for (const ProtectionFacts& facts : kProtections)
+    sandbox.applied[static_cast<std::size_t>(facts.protection)] =
+        protections.at(facts.key).get<bool>();
+  if (json.at("complete").get<bool>() != sandbox.Complete())
+    throw std::runtime_error("a sandbox whose completeness says otherwise");
+  return sandbox;
+}
+
 Json Soundness(const std::vector<std::string>& problems) {
   return {{"sound", problems.empty()}, {"problems", problems}};
 }
@@ -214,6 +293,13 @@ Json Soundness(const std::vector<std::string>& problems) {
 void to_json(Json& json, const ModuleReport& module) {
   Json tables = Json::array();
   for (const RegistrationTable& table : module.tables) tables.push_back(ToJson(table));
+  Json loadedWith = Json::array();
+  for (const CompanionTables& companion : module.loadedWith) {
+    Json companionTables = Json::array();
+    for (const RegistrationTable& table : companion.tables)
+      companionTables.push_back(ToJson(table));
+    loadedWith.push_back({{"file", companion.file}, {"tables", companionTables}});
+  }
   Json switches = Json::object();
   for (const SwitchAnswer& answer : module.switches) switches[answer.query] = OrNull(answer.answer);
   const bool inspected = !module.failure;
@@ -227,13 +313,16 @@ void to_json(Json& json, const ModuleReport& module) {
       {"marker", inspected ? Json{{"symbol", module.markerSymbol}, {"answer", module.markerAnswer}}
                            : Json(nullptr)},
       {"tables", tables},
+      {"loadedWith", loadedWith},
       {"switches", switches},
       {"load", module.load ? Json{{"microseconds", module.load->microseconds},
                                   {"residentBytes", module.load->residentBytes}}
                            : Json(nullptr)},
+      {"libraries", module.libraries},
       {"cached", module.cached},
       {"soundness", inspected ? Soundness(SoundnessProblems(module)) : Json(nullptr)},
-      {"comparison", ToJson(module.comparison)}};
+      {"comparison", ToJson(module.comparison)},
+      {"sandbox", ToJson(module.sandbox)}};
 }
 
 void from_json(const Json& json, ModuleReport& module) {
@@ -249,6 +338,12 @@ void from_json(const Json& json, ModuleReport& module) {
     module.markerAnswer = Integer<int>(marker.at("answer"));
   }
   for (const Json& table : json.at("tables")) module.tables.push_back(TableFrom(table));
+  if (const auto loadedWith = json.find("loadedWith"); loadedWith != json.end())
+    for (const Json& companion : *loadedWith) {
+      CompanionTables read{companion.at("file").get<std::string>(), {}};
+      for (const Json& table : companion.at("tables")) read.tables.push_back(TableFrom(table));
+      module.loadedWith.push_back(std::move(read));
+    }
   for (const auto& [query, answer] : json.at("switches").items())
     module.switches.push_back({query, Optional<int>(answer)});
   // Reports written before these two keys came have neither.
@@ -256,6 +351,11 @@ void from_json(const Json& json, ModuleReport& module) {
     module.load = LoadCost{Unsigned(load->at("microseconds")), Unsigned(load->at("residentBytes"))};
   if (const auto cached = json.find("cached"); cached != json.end())
     module.cached = cached->get<bool>();
+  if (const auto libraries = json.find("libraries"); libraries != json.end())
+    module.libraries = libraries->get<std::vector<std::string>>();
+  // Nor reports written before the sandbox, or on a system without one.
+  if (const auto sandbox = json.find("sandbox"); sandbox != json.end() && !sandbox->is_null())
+    module.sandbox = SandboxFrom(*sandbox);
 }
 
 void to_json(Json& json, const DemoReport& report) {
@@ -321,32 +421,50 @@ std::string RenderJson(const DemoReport& report) {
 }
 
 std::string RenderJson(const InspectionReport& report) {
+  Json collisions = Json::array();
+  for (const RegistrationConflict& collision : report.collisions) {
+    Json registrations = Json::array();
+    for (const Registration& registration : collision.registrations)
+      registrations.push_back(ToJson(registration));
+    collisions.push_back({{"exitCode", static_cast<int>(collision.code)},
+                          {"message", collision.text},
+                          {"registrations", registrations}});
+  }
   return JsonText(
       {{"document", "inspection"},
        {"format", kJsonFormat},
        {"modules", report.modules},
-       {"developmentStage", {{"on", report.developmentStage}, {"source", "environment"}}}});
+       {"developmentStage", {{"on", report.developmentStage}, {"source", "environment"}}},
+       {"warnings", report.warnings},
+       {"faults", ToJson(report.faults)},
+       {"collisions", collisions},
+       {"summary", ToJson(report.summary)}});
 }
 
 std::string RenderJson(const ModuleList& list) {
   Json modules = Json::array();
-  for (const ModuleOnPath& module : list.modules)
+  for (const ListedModule& module : list.modules)
     modules.push_back({{"name", module.name}, {"file", module.file}});
   return JsonText({{"document", "module-list"},
                    {"format", kJsonFormat},
                    {"searchPath", list.searchPath},
-                   {"modules", modules}});
+                   {"modules", modules},
+                   {"warnings", list.warnings},
+                   {"summary",
+                    {{"modules", list.modules.size()},
+                     {"skipped", list.skipped},
+                     {"unreadable", list.unreadable},
+                     {"foldersNotRead", list.foldersNotRead}}}});
 }
 
 std::string RenderJson(const FindReport& found) {
   Json registrations = Json::array();
   for (const Registration& registration : found.registrations)
-    registrations.push_back({{"interface", registration.interfaceName},
-                             {"identifier", registration.identifier},
-                             {"module", registration.module},
-                             {"file", registration.file}});
+    registrations.push_back(ToJson(registration));
   return JsonText({{"document", "find"},
                    {"format", kJsonFormat},
                    {"query", found.query},
-                   {"registrations", registrations}});
+                   {"registrations", registrations},
+                   {"faults", ToJson(found.faults)},
+                   {"summary", ToJson(found.summary)}});
 }

@@ -3,9 +3,10 @@
 
 #include "DemoReport.h"
 #include "ModuleInspection.h"
-#include "ModuleSearch.h"
+#include "ModuleList.h"
 #include "RegistrationIndex.h"
 
+#include <optional>
 #include <string>
 
 // The output formats. A new one is a value here, its three writers beside
@@ -16,10 +17,13 @@ enum class ReportFormat {
   Json,  // one JSON document (docs/qor-inspect-json.md)
 };
 
-// What --find found: the modules that register the interface of `query`.
+// What --find found: the modules that register the interface of `query`,
+// and the run's summary, as the inspection report has it.
 struct FindReport {
   std::string query;
   std::vector<Registration> registrations;
+  std::vector<RunFault> faults;
+  std::optional<RunSummary> summary;
 };
 
 // The report, the demo, the list or the find in `format`.
@@ -41,8 +45,14 @@ enum class UnsafeBytes {
 // sequence; a well-formed character passes.
 std::string TerminalText(const std::string& text, UnsafeBytes unsafe = UnsafeBytes::Escaped);
 
+// The summary's one line: how many modules, how many sound or failed (by
+// cause), the collisions, what was left out, and the exit status.
+std::string SummaryLine(const RunSummary& summary);
+
 // The report as text for people: per module its file, marker, registration
-// table as aligned columns and switches, then the development stage.
+// table as aligned columns and switches, then the development stage, every
+// fault again (so that they are the last thing on the screen) and the
+// summary's one line.
 std::string RenderText(const InspectionReport& report);
 
 // The same report as one JSON document. Every key is always present, with
@@ -58,14 +68,16 @@ std::string RenderText(const DemoReport& report);
 // The demo as one JSON document, on the same terms as the report's.
 std::string RenderJson(const DemoReport& report);
 
-// The modules on the search path: the path, then a name and a file a line.
+// The modules on the search path: the path, then a name and a file a line,
+// then a line of counts.
 std::string RenderText(const ModuleList& list);
 
 // The same as one JSON document.
 std::string RenderJson(const ModuleList& list);
 
 // What --find found: a registration a line, its interface, identifier,
-// module and file in columns.
+// module and file in columns, then the faults and the summary as for a
+// report.
 std::string RenderText(const FindReport& found);
 
 // The same as one JSON document.

@@ -96,10 +96,22 @@ std::string Counted(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// "14 entries: 12 registration functions and 2 null end marks": what each
+// entry counted is. A valid table's first and last entries are its end marks;
+// any other null entry lies between them.
+std::string EntriesText(const RegistrationTable& table) {
+  const std::size_t size = table.size > 0 ? static_cast<std::size_t>(table.size) : 0;
+  const std::size_t functions = table.entries.size();
+  const std::size_t marks = std::min<std::size_t>(size, 2);
+  const std::size_t others = size > functions + marks ? size - functions - marks : 0;
+  std::string text = Counted(size, "entry", "entries") + ": " +
+                     Counted(functions, "registration function", "registration functions");
+  if (others > 0) text += ", " + Counted(others, "null entry", "null entries");
+  return text + " and " + Counted(marks, "null end mark", "null end marks");
+}
+
 void AppendTable(std::string& out, const RegistrationTable& table, const std::string& title) {
-  out += "  " + title + ": " + Counted(static_cast<std::size_t>(table.size), "entry", "entries") +
-         ", " + Counted(table.entries.size(), "registration function", "registration functions") +
-         "\n";
+  out += "  " + title + ": " + EntriesText(table) + "\n";
   std::vector<Row> rows{
       {"entry", "interface", "identifier", "framework", "parent", "kind", "bound"}};
   for (const TableEntry& entry : table.entries) {
@@ -158,9 +170,22 @@ std::string LoadText(const ModuleReport& module) {
          " KiB resident" + (module.cached ? " (cached: not loaded in this run)" : "");
 }
 
-void AppendModule(std::string& out, const ModuleReport& module, bool checked) {
+// One line, only when the child's sandbox lacked a required protection.
+void AppendSandbox(std::string& out, const std::optional<SandboxLevel>& sandbox) {
+  if (!sandbox || sandbox->Complete()) return;
+  std::string missing;
+  for (const Protection protection : sandbox->Missing())
+    missing += std::string(missing.empty() ? "" : ", ") +
+               kProtections[static_cast<std::size_t>(protection)].key;
+  out += "  sandbox: incomplete (Landlock ABI " + std::to_string(sandbox->landlockAbi) +
+         "), missing " + missing + "\n";
+}
+
+void AppendModule(std::string& out, const ModuleReport& module, bool checked,
+                  const std::vector<const RegistrationConflict*>& collisions) {
   out += TerminalText(module.name) + (module.cached ? " (cached)\n" : "\n");
   out += "  file:   " + (module.file.empty() ? std::string("-") : TerminalText(module.file)) + "\n";
+  AppendSandbox(out, module.sandbox);
   if (module.failure) {
     out += "  not inspected: " + TerminalText(module.failure->message) + "\n";
     AppendOutput(out, module.output, "  ");
@@ -177,9 +202,21 @@ void AppendModule(std::string& out, const ModuleReport& module, bool checked) {
                                         std::to_string(module.tables.size());
     AppendTable(out, module.tables[at], title);
   }
+  for (const CompanionTables& companion : module.loadedWith) {
+    std::size_t bindings = 0;
+    for (const RegistrationTable& table : companion.tables)
+      for (const TableEntry& entry : table.entries) bindings += entry.bindings.size();
+    out += "  loaded with it: " + TerminalText(companion.file) + " (" +
+           Counted(bindings, "binding", "bindings") + ")\n";
+  }
   AppendSwitches(out, module.switches);
   if (module.load) out += "  load: " + LoadText(module) + "\n";
   if (checked) AppendSoundness(out, SoundnessProblems(module), "  ");
+  if (checked)
+    if (const std::vector<std::string> names = NamesNotInDictionary(module); !names.empty())
+      out += "  not found by name in the dictionary: " + TerminalText(JoinProblems(names)) + "\n";
+  for (const RegistrationConflict* collision : collisions)
+    out += "  collides: " + TerminalText(collision->text) + "\n";
   if (module.comparison) AppendComparison(out, *module.comparison);
   AppendOutput(out, module.output, "  ");
 }
@@ -215,7 +252,72 @@ void AppendCall(std::string& out, const DemoCall& call) {
     out += std::string(kIndent) + TerminalText(written) + '\n';
 }
 
+// The collisions that name the module `name`.
+std::vector<const RegistrationConflict*> CollisionsOf(
+    const std::vector<RegistrationConflict>& collisions, const std::string& name) {
+  std::vector<const RegistrationConflict*> found;
+  for (const RegistrationConflict& collision : collisions)
+    if (std::any_of(collision.registrations.begin(), collision.registrations.end(),
+                    [&](const Registration& registration) { return registration.module == name; }))
+      found.push_back(&collision);
+  return found;
+}
+
+// The end of a report of a run: its faults once more, then its summary.
+void AppendEnd(std::string& out, const std::vector<RunFault>& faults,
+               const std::optional<RunSummary>& summary) {
+  if (!faults.empty()) {
+    out += "\nfaults:\n";
+    for (const RunFault& fault : faults) out += "  " + TerminalText(fault.message) + "\n";
+  }
+  if (summary) out += "\n" + SummaryLine(*summary) + "\n";
+}
+
+// "2 timed out, 10; 1 not found, 3".
+std::string CountsText(const CodeCounts& counts) {
+  std::string text;
+  for (const auto& [code, count] : counts)
+    text += (text.empty() ? "" : "; ") + std::to_string(count) + " " + FactsOf(code).label + ", " +
+            std::to_string(static_cast<int>(code));
+  return text;
+}
+
+std::size_t Total(const CodeCounts& counts) {
+  std::size_t total = 0;
+  for (const auto& count : counts) total += count.second;
+  return total;
+}
+
 }  // namespace
+
+std::string SummaryLine(const RunSummary& summary) {
+  std::vector<std::string> parts;
+  if (summary.sound) {
+    parts.push_back(std::to_string(*summary.sound) + " sound");
+    if (summary.inspected > *summary.sound)
+      parts.push_back(std::to_string(summary.inspected - *summary.sound) + " not sound");
+  } else if (summary.modules) {
+    parts.push_back(std::to_string(summary.inspected) + " inspected");
+  }
+  if (const std::size_t failed = Total(summary.failures))
+    parts.push_back(std::to_string(failed) + " failed (" + CountsText(summary.failures) + ")");
+  if (summary.incompatible)
+    parts.push_back(std::to_string(summary.incompatible) + " incompatible with the baseline");
+  if (const std::size_t collisions = Total(summary.collisions))
+    parts.push_back(Counted(collisions, "collision", "collisions") + " (" +
+                    CountsText(summary.collisions) + ")");
+  if (summary.cached) parts.push_back(std::to_string(summary.cached) + " from the result cache");
+  if (summary.notModules)
+    parts.push_back(Counted(summary.notModules, "file", "files") +
+                    " named like a module's but exporting no marker");
+  if (summary.skipped) parts.push_back(Counted(summary.skipped, "entry", "entries") + " skipped");
+  if (summary.foldersNotRead)
+    parts.push_back(Counted(summary.foldersNotRead, "folder", "folders") + " not read");
+  std::string line = "summary: " + (summary.modules ? Counted(summary.modules, "module", "modules")
+                                                    : std::string("no module"));
+  for (std::size_t at = 0; at < parts.size(); ++at) line += (at ? ", " : ": ") + parts[at];
+  return line + "; exit status " + std::to_string(static_cast<int>(summary.status));
+}
 
 std::string TerminalText(const std::string& text, UnsafeBytes unsafe) {
   std::string shown;
@@ -281,12 +383,13 @@ std::string RenderText(const DemoReport& report) {
 std::string RenderText(const InspectionReport& report) {
   std::string out;
   for (const ModuleReport& module : report.modules) {
-    AppendModule(out, module, report.checked);
+    AppendModule(out, module, report.checked, CollisionsOf(report.collisions, module.name));
     out += '\n';
   }
   out += std::string("development stage: ") + (report.developmentStage ? "on" : "off") +
          " (QORDevelopmentStage " + (report.developmentStage ? "is" : "is not") +
          " \"TRUE\" in this environment, as read by qor-inspect)\n";
+  AppendEnd(out, report.faults, report.summary);
   return out;
 }
 
@@ -299,10 +402,16 @@ std::string RenderText(const ModuleList& list) {
       std::string("(") + (path.empty() ? "no directory" : path) + ")" +
       (list.modules.empty() ? "\n" : ":\n");
   std::vector<Row> rows;
-  for (const ModuleOnPath& module : list.modules)
+  for (const ListedModule& module : list.modules)
     rows.push_back({TerminalText(module.name), TerminalText(module.file)});
   AppendColumns(out, rows);
-  return out;
+  std::string counts = Counted(list.modules.size(), "module", "modules");
+  if (list.skipped) counts += ", " + Counted(list.skipped, "entry", "entries") + " skipped";
+  if (list.unreadable)
+    counts += ", " + Counted(list.unreadable, "file", "files") + " that cannot be read";
+  if (list.foldersNotRead)
+    counts += ", " + Counted(list.foldersNotRead, "folder", "folders") + " not read";
+  return out + counts + "\n";
 }
 
 std::string RenderText(const FindReport& found) {
@@ -312,5 +421,6 @@ std::string RenderText(const FindReport& found) {
     rows.push_back({TerminalText(registration.interfaceName), registration.identifier,
                     TerminalText(registration.module), TerminalText(registration.file)});
   AppendColumns(out, rows);
+  AppendEnd(out, found.faults, found.summary);
   return out;
 }

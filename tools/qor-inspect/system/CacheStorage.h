@@ -10,15 +10,20 @@
 #include <string>
 
 // What tells one version of a file from another without reading it: a
-// file rewritten or replaced has another size, time or file number.
+// file rewritten or replaced has another size, time or file number, and
+// one whose mode or owner changed (chmod, chown), which the modification
+// time does not show, has another change time.
 struct FileIdentity {
   std::uint64_t device = 0;  // on Windows, the volume's serial number
   std::uint64_t inode = 0;   // on Windows, the file index
   std::uint64_t size = 0;
   std::int64_t modifiedNanoseconds = 0;  // since the system's epoch
+  std::int64_t changedNanoseconds = 0;   // the inode's change (on Windows, ChangeTime)
+  std::uint32_t mode = 0;                // on Windows, the file's attributes
   bool operator==(const FileIdentity& other) const {
     return device == other.device && inode == other.inode && size == other.size &&
-           modifiedNanoseconds == other.modifiedNanoseconds;
+           modifiedNanoseconds == other.modifiedNanoseconds &&
+           changedNanoseconds == other.changedNanoseconds && mode == other.mode;
   }
   bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
@@ -26,6 +31,15 @@ struct FileIdentity {
 // The identity of the file that `path` names, links followed; nothing when
 // there is no such file or it cannot be asked.
 std::optional<FileIdentity> IdentityOfFile(const std::string& path);
+
+// Why a process of another user could write or replace the cache file
+// `path`: the file, or its folder, is another user's (root's aside) or
+// its group or others may write it; or a folder above is writable by
+// others without being sticky (as /tmp is), so that they could move the
+// folders below it. Nothing when no one else can; a file or folder that
+// does not exist yet is made for the user alone. On Windows, whose access
+// lists this does not read, always nothing.
+std::optional<std::string> WhyOthersMayWriteCache(const std::string& path);
 
 // The folder for the user's caches: $XDG_CACHE_HOME when it holds an
 // absolute path, else ~/.cache (on Windows %LOCALAPPDATA%); empty when

@@ -16,6 +16,12 @@ std::string PlatformLibraryDirectory();
 // path without '/' would otherwise send it searching its own directories.
 std::string PathToOpen(const std::string& path);
 
+// The files of the libraries loaded in this process, in the loader's
+// order: each by the absolute path it was found at (none loaded through a
+// descriptor's name, as the module is in its inspection's child, and not
+// the program itself).
+std::vector<std::string> LoadedLibraryFiles();
+
 // Whether a library of the soname (on Windows, the file name) `name` is
 // loaded in this process.
 bool IsLoaded(const std::string& name);

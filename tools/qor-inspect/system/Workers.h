@@ -7,6 +7,7 @@
 // posix/ or windows/); the build picks them.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,5 +45,21 @@ bool RunsInThisProcess(const WorkPlan& plan);
 
 // The cores that this process may run on: its CPU affinity, at least 1.
 unsigned UsableCores();
+
+// The memory that the inspections of a run may hold together: what the
+// system has available now (Linux: MemAvailable; Windows: the physical
+// memory available), or less when this process's own memory cgroup has a
+// limit closer to its use; 0 when the system cannot tell.
+std::uint64_t MemoryBudgetBytes();
+
+// How many of `jobs` inspections may run at once when each may hold
+// `perInspection` bytes and all together `budget`: as many as the budget
+// holds, at least one; all of them when either is 0 (no limit, or none
+// known).
+constexpr unsigned JobsWithinBudget(unsigned jobs, std::uint64_t perInspection,
+                                    std::uint64_t budget) {
+  if (perInspection == 0 || budget == 0 || budget / perInspection >= jobs) return jobs;
+  return budget / perInspection > 0 ? static_cast<unsigned>(budget / perInspection) : 1;
+}
 
 #endif

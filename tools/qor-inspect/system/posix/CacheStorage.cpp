@@ -32,6 +32,29 @@ void MakeFolders(const fs::path& folder) {
 
 }  // namespace
 
+std::optional<std::string> WhyOthersMayWriteCache(const std::string& path) {
+  const uid_t user = geteuid();
+  const auto owner = [&](const struct stat& status) {
+    return status.st_uid == user || status.st_uid == 0;
+  };
+  constexpr mode_t othersWrite = S_IWGRP | S_IWOTH;
+  struct stat status {};
+  const fs::path file = fs::absolute(path).lexically_normal();
+  if (lstat(file.c_str(), &status) == 0 &&
+      (!S_ISREG(status.st_mode) || status.st_uid != user || (status.st_mode & othersWrite)))
+    return file.string() + " is not a file of this user's alone";
+  bool first = true;
+  for (fs::path folder = file.parent_path();; folder = folder.parent_path()) {
+    if (stat(folder.c_str(), &status) == 0) {
+      // Others may make the cache's files in its own folder, sticky or not.
+      const bool open = (status.st_mode & othersWrite) && (first || !(status.st_mode & S_ISVTX));
+      if (!owner(status) || open) return "others may write " + folder.string();
+      first = false;
+    }
+    if (folder == folder.root_path()) return std::nullopt;
+  }
+}
+
 std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) return std::nullopt;
@@ -41,6 +64,9 @@ std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
   identity.size = static_cast<std::uint64_t>(status.st_size);
   identity.modifiedNanoseconds =
       static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+  identity.changedNanoseconds =
+      static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+  identity.mode = static_cast<std::uint32_t>(status.st_mode);
   return identity;
 }
 

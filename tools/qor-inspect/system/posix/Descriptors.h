@@ -10,6 +10,9 @@
 // keeps these and closes every other descriptor.
 inline constexpr int kChannelDescriptor = 3;
 inline constexpr int kModuleFileDescriptor = 4;
+// Where a fork that becomes a child holds the sandbox's rules until it
+// enters them, and then closes them.
+inline constexpr int kSandboxDescriptor = 5;
 
 // A descriptor that is closed when it goes.
 class Descriptor {

@@ -44,6 +44,22 @@ std::string PlatformLibraryFile() {
   return file;
 }
 
+std::vector<std::string> LoadedLibraryFiles() {
+  std::vector<std::string> files;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        const char* name = info->dlpi_name;
+        // The program has no name here, the vDSO none that is a path, and a
+        // library opened through /proc/self/fd is the module's own file.
+        if (name && name[0] == '/' && std::strncmp(name, "/proc/", 6) != 0)
+          static_cast<std::vector<std::string>*>(data)->push_back(
+              fs::path(name).lexically_normal().string());
+        return 0;
+      },
+      &files);
+  return files;
+}
+
 std::string PathToOpen(const std::string& path) {
   return path.find('/') == std::string::npos ? "./" + path : path;
 }

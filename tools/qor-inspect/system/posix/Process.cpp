@@ -2,6 +2,7 @@
 
 #include "Descriptors.h"
 #include "File.h"
+#include "SandboxEntry.h"
 #include "SystemError.h"
 
 #include <dirent.h>
@@ -21,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,7 +78,7 @@ ToolMain toolMain = nullptr;
 // `arguments`, whose status ends the process. Nothing returns to the
 // parent's code.
 [[noreturn]] void RunForkedChild(std::vector<std::string>& arguments, pid_t parent, int output,
-                                 int errors, int channel, int handedOver) {
+                                 int errors, int channel, int handedOver, int rules) {
   // A session of its own, and so no controlling terminal: nothing the
   // module does can reach the user's terminal, whatever our streams are.
   if (setsid() < 0) _exit(127);
@@ -85,10 +88,18 @@ ToolMain toolMain = nullptr;
   if (empty < 0 || dup2(empty, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
       dup2(errors, STDERR_FILENO) < 0 || dup2(channel, kChannelDescriptor) < 0 ||
       (handedOver >= 0 ? dup2(handedOver, kModuleFileDescriptor) < 0
-                       : (close(kModuleFileDescriptor), false)))
+                       : (close(kModuleFileDescriptor), false)) ||
+      (rules >= 0 ? dup2(rules, kSandboxDescriptor) < 0 : (close(kSandboxDescriptor), false)))
     _exit(127);
   // Whatever this process inherited or opened stays with the parent.
-  close_range(kModuleFileDescriptor + 1, ~0U, 0);
+  close_range(kSandboxDescriptor + 1, ~0U, 0);
+  // Then the sandbox, before anything of the command line is read.
+  if (const char* failed = EnterSandbox(rules >= 0 ? kSandboxDescriptor : -1)) {
+    const std::string line =
+        std::string("qor-inspect: ") + failed + ": " + std::strerror(errno) + "\n";
+    (void)!write(STDERR_FILENO, line.data(), line.size());
+    _exit(127);
+  }
   std::vector<const char*> argv;
   argv.reserve(arguments.size() + 1);
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
@@ -116,10 +127,9 @@ void ForEachProcess(const Visit& visit) {
   closedir(proc);
 }
 
-// The processes whose parent is this one, from /proc.
-std::vector<pid_t> Children() {
-  std::vector<pid_t> children;
-  const pid_t self = getpid();
+// Every process of /proc with its parent, in one pass.
+std::vector<std::pair<pid_t, pid_t>> ProcessesAndParents() {
+  std::vector<std::pair<pid_t, pid_t>> processes;
   ForEachProcess([&](pid_t pid, int folder, const char* name) {
     const Descriptor file(
         openat(folder, (std::string(name) + "/stat").c_str(), O_RDONLY | O_CLOEXEC));
@@ -132,9 +142,29 @@ std::vector<pid_t> Children() {
     if (!afterName || std::strlen(afterName) < 4) return;
     char* end = nullptr;
     const long parent = std::strtol(afterName + 4, &end, 10);  // after ") S "
-    if (end != afterName + 4 && parent == self) children.push_back(pid);
+    if (end != afterName + 4) processes.emplace_back(pid, static_cast<pid_t>(parent));
   });
+  return processes;
+}
+
+// The processes whose parent is this one, from /proc.
+std::vector<pid_t> Children() {
+  std::vector<pid_t> children;
+  const pid_t self = getpid();
+  for (const auto& [pid, parent] : ProcessesAndParents())
+    if (parent == self) children.push_back(pid);
   return children;
+}
+
+// Every process below this one: its children, theirs, and so on.
+std::vector<pid_t> Descendants() {
+  const std::vector<std::pair<pid_t, pid_t>> processes = ProcessesAndParents();
+  std::vector<pid_t> found{getpid()};
+  for (std::size_t at = 0; at < found.size(); ++at)
+    for (const auto& [pid, parent] : processes)
+      if (parent == found[at]) found.push_back(pid);
+  found.erase(found.begin());
+  return found;
 }
 
 // Ends every process that an ended child started, however far it went:
@@ -160,6 +190,63 @@ void EndDescendants() {
 
 void Keep(std::string& sink, std::size_t limit, const char* data, std::size_t size) {
   if (sink.size() < limit) sink.append(data, std::min(size, limit - sink.size()));
+}
+
+// The memory that the process holds of its own: its anonymous pages and
+// the shared memory it maps, resident, in bytes (its mapped files are the
+// page cache's, which the system takes back at need); 0 when it cannot
+// tell.
+std::uint64_t OwnMemoryBytes(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%ld/status", static_cast<long>(pid));
+  const Descriptor file(open(path, O_RDONLY | O_CLOEXEC));
+  char text[4096];
+  const ssize_t length = file.Get() < 0 ? -1 : read(file.Get(), text, sizeof text - 1);
+  if (length <= 0) return 0;
+  text[length] = '\0';
+  std::uint64_t kibibytes = 0;
+  for (const char* field : {"\nRssAnon:", "\nRssShmem:"})
+    if (const char* line = std::strstr(text, field))
+      kibibytes += std::strtoull(line + std::strlen(field), nullptr, 10);
+  return kibibytes << 10;
+}
+
+// The shared memory files that the process holds open (memfds, files of
+// /dev/shm), each once in `seen`, by the bytes they take; mapped, their
+// pages count in OwnMemoryBytes too, so that the watch errs towards
+// stopping. Nothing when the system will not show its descriptors.
+std::uint64_t SharedMemoryHeld(pid_t pid, std::set<std::pair<dev_t, ino_t>>& seen) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%ld/fd", static_cast<long>(pid));
+  DIR* folder = opendir(path);
+  if (!folder) return 0;
+  std::uint64_t bytes = 0;
+  while (const dirent* entry = readdir(folder)) {
+    if (entry->d_name[0] == '.') continue;
+    char target[64];
+    const ssize_t length = readlinkat(dirfd(folder), entry->d_name, target, sizeof target - 1);
+    if (length <= 0) continue;
+    target[length] = '\0';
+    if (std::strncmp(target, "/memfd:", 7) != 0 && std::strncmp(target, "/dev/shm/", 9) != 0)
+      continue;
+    struct stat status {};
+    if (fstatat(dirfd(folder), entry->d_name, &status, 0) == 0 &&
+        seen.emplace(status.st_dev, status.st_ino).second)
+      bytes += static_cast<std::uint64_t>(status.st_blocks) * 512;
+  }
+  closedir(folder);
+  return bytes;
+}
+
+// What the inspection under this process holds: every process below it
+// (the child, what the child started, and what this process adopted of
+// theirs) and the shared memory they hold, less `baseline`, the pages that
+// the child shared with this process when it was forked.
+std::uint64_t InspectionMemoryBytes(std::uint64_t baseline) {
+  std::uint64_t bytes = 0;
+  std::set<std::pair<dev_t, ino_t>> seen;
+  for (const pid_t pid : Descendants()) bytes += OwnMemoryBytes(pid) + SharedMemoryHeld(pid, seen);
+  return bytes > baseline ? bytes - baseline : 0;
 }
 
 // Pages of the process resident in memory, in bytes; 0 when it cannot tell.
@@ -191,8 +278,9 @@ public:
   }
 
   // Waits, reading, until the child of `childFd` ends, the deadline passes
-  // or the child's resident memory passes `memoryLimit`.
-  Stop Watch(int childFd, pid_t child, Clock::time_point deadline, std::uint64_t memoryLimit) {
+  // or the inspection's memory beyond `baseline` passes `memoryLimit`.
+  Stop Watch(int childFd, Clock::time_point deadline, std::uint64_t memoryLimit,
+             std::uint64_t baseline) {
     fds_[3] = {childFd, POLLIN, 0};
     for (;;) {
       const auto left =
@@ -201,7 +289,7 @@ public:
       const auto wait = memoryLimit ? std::min(left, kMemoryWatch) : left;
       const int ready = poll(fds_.data(), fds_.size(), static_cast<int>(wait.count()) + 1);
       if (ready < 0 && errno != EINTR) return Stop::Ended;
-      if (memoryLimit && ResidentBytes(child) > memoryLimit) return Stop::OutOfMemory;
+      if (memoryLimit && InspectionMemoryBytes(baseline) > memoryLimit) return Stop::OutOfMemory;
       if (ready <= 0) continue;
       for (std::size_t i = 0; i < 3; ++i)
         if (fds_[i].fd >= 0 && (fds_[i].revents & (POLLIN | POLLHUP | POLLERR))) ReadFrom(i);
@@ -304,13 +392,17 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
   std::vector<std::string> texts{"qor-inspect", option + "=" + std::to_string(kChannelDescriptor)};
   texts.insert(texts.end(), arguments.begin(), arguments.end());
   if (limits.processes) UserProcessesAtFirstChild();
+  // The child starts with this process's pages, which it shares: under a
+  // sanitizer, many. Its limit counts what it takes beyond them.
+  const std::uint64_t baseline = limits.memoryBytes ? OwnMemoryBytes(getpid()) : 0;
   // What is buffered stays the parent's alone.
   std::fflush(nullptr);
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) Fail("cannot start the inspection");
   if (pid == 0)
-    RunForkedChild(texts, parent, output.Get(), errors.Get(), channel.Get(), handedOver.Get());
+    RunForkedChild(texts, parent, output.Get(), errors.Get(), channel.Get(), handedOver.Get(),
+                   SandboxRules());
   // Only the child may write now, so that its end is the pipes' end.
   for (Pipe& pipe : pipes) pipe.CloseWrite();
   for (Descriptor* mine : {&output, &errors, &channel, &handedOver}) mine->Close();
@@ -331,7 +423,7 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
   Streams streams(pipes, {&end.standardOutput, &end.standardError, &end.channel},
                   end.channelOverflowed);
   const Clock::time_point deadline = Clock::now() + limit;
-  const Stop stop = streams.Watch(childFd.Get(), pid, deadline, limits.memoryBytes);
+  const Stop stop = streams.Watch(childFd.Get(), deadline, limits.memoryBytes, baseline);
   // The child's group first, while the child, unreaped, keeps its number;
   // then the child's end; then whatever else of it is left.
   kill(-pid, SIGKILL);

@@ -14,8 +14,10 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace {
@@ -260,4 +262,61 @@ unsigned UsableCores() {
   if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
   const int count = CPU_COUNT(&cores);
   return count > 0 ? static_cast<unsigned>(count) : 1;
+}
+
+namespace {
+
+// A number of bytes from the first line of a file of /proc or /sys; 0 when
+// there is none ("max", no such file).
+std::uint64_t NumberInFile(const std::string& path) {
+  const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  char text[64] = {};
+  if (file.Get() < 0 || read(file.Get(), text, sizeof text - 1) <= 0) return 0;
+  return std::strtoull(text, nullptr, 10);
+}
+
+// What this process's memory cgroup still allows, v2 or v1; 0 for no
+// limit, or none found.
+std::uint64_t CgroupRoomBytes() {
+  const Descriptor file(open("/proc/self/cgroup", O_RDONLY | O_CLOEXEC));
+  char text[4096] = {};
+  if (file.Get() < 0 || read(file.Get(), text, sizeof text - 1) <= 0) return 0;
+  std::uint64_t room = 0;
+  for (const char* line = text; *line;) {
+    const char* end = std::strchr(line, '\n');
+    const std::string entry(line, end ? end : line + std::strlen(line));
+    line = end ? end + 1 : line + entry.size();
+    const std::size_t colon = entry.find(':'), path = entry.find(':', colon + 1);
+    if (colon == std::string::npos || path == std::string::npos) continue;
+    const std::string controllers = entry.substr(colon + 1, path - colon - 1);
+    const std::string group = entry.substr(path + 1);
+    std::uint64_t limit = 0, usage = 0;
+    if (controllers == "memory") {
+      limit = NumberInFile("/sys/fs/cgroup/memory" + group + "/memory.limit_in_bytes");
+      usage = NumberInFile("/sys/fs/cgroup/memory" + group + "/memory.usage_in_bytes");
+    } else if (controllers.empty()) {
+      limit = NumberInFile("/sys/fs/cgroup" + group + "/memory.max");
+      usage = NumberInFile("/sys/fs/cgroup" + group + "/memory.current");
+    }
+    // v1 says "no limit" with a page-rounded largest number.
+    if (limit && limit < (std::uint64_t{1} << 62)) {
+      const std::uint64_t left = limit > usage ? limit - usage : 1;
+      room = room ? std::min(room, left) : left;
+    }
+  }
+  return room;
+}
+
+}  // namespace
+
+std::uint64_t MemoryBudgetBytes() {
+  const Descriptor file(open("/proc/meminfo", O_RDONLY | O_CLOEXEC));
+  char text[8192] = {};
+  std::uint64_t available = 0;
+  if (file.Get() >= 0 && read(file.Get(), text, sizeof text - 1) > 0)
+    if (const char* line = std::strstr(text, "MemAvailable:"))
+      available = std::strtoull(line + std::strlen("MemAvailable:"), nullptr, 10) << 10;
+  const std::uint64_t room = CgroupRoomBytes();
+  if (room && (!available || room < available)) return room;
+  return available;
 }

@@ -38,6 +38,10 @@ std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
   const std::uint64_t ticks = (std::uint64_t{information.ftLastWriteTime.dwHighDateTime} << 32) |
                               information.ftLastWriteTime.dwLowDateTime;
   identity.modifiedNanoseconds = static_cast<std::int64_t>(ticks) * 100;  // 100 ns since 1601
+  identity.mode = information.dwFileAttributes;
+  FILE_BASIC_INFO basic{};
+  if (GetFileInformationByHandleEx(file.Get(), FileBasicInfo, &basic, sizeof basic))
+    identity.changedNanoseconds = basic.ChangeTime.QuadPart * 100;
   return identity;
 }
 
@@ -121,3 +125,5 @@ FileLock::FileLock(const std::string& path) {
 FileLock::~FileLock() {
   if (native_ != -1) CloseHandle(reinterpret_cast<HANDLE>(native_));
 }
+
+std::optional<std::string> WhyOthersMayWriteCache(const std::string&) { return std::nullopt; }

@@ -2,6 +2,8 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include <filesystem>
 
@@ -39,6 +41,27 @@ std::string PlatformLibraryFile() {
   const DWORD length = GetModuleFileNameA(platform, path, sizeof path);
   if (length == 0 || length == sizeof path) return std::string();
   return fs::path(std::string(path, length)).lexically_normal().string();
+}
+
+std::vector<std::string> LoadedLibraryFiles() {
+  std::vector<HMODULE> modules(256);
+  DWORD needed = 0;
+  for (;;) {
+    const DWORD size = static_cast<DWORD>(modules.size() * sizeof(HMODULE));
+    if (!K32EnumProcessModules(GetCurrentProcess(), modules.data(), size, &needed)) return {};
+    if (needed <= size) break;
+    modules.resize(needed / sizeof(HMODULE));
+  }
+  modules.resize(needed / sizeof(HMODULE));
+  std::vector<std::string> files;
+  const HMODULE program = GetModuleHandleA(nullptr);
+  for (const HMODULE module : modules) {
+    char name[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(module, name, sizeof name);
+    if (module != program && length > 0 && length < sizeof name)
+      files.push_back(fs::path(std::string(name, length)).lexically_normal().string());
+  }
+  return files;
 }
 
 std::string PathToOpen(const std::string& path) {

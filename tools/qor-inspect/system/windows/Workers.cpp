@@ -75,3 +75,9 @@ unsigned UsableCores() {
   const std::size_t cores = std::bitset<sizeof process * 8>(process).count();
   return cores ? static_cast<unsigned>(cores) : 1;
 }
+
+std::uint64_t MemoryBudgetBytes() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  return GlobalMemoryStatusEx(&status) ? status.ullAvailPhys : 0;
+}

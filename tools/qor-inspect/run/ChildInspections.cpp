@@ -1,0 +1,67 @@
+#include "ChildInspections.h"
+
+#include "ModuleFileCheck.h"
+#include "ReportJson.h"
+#include "SystemError.h"
+#include "Workers.h"
+
+namespace {
+
+constexpr char kReportKey[] = "report";
+constexpr char kNoMarkerKey[] = "noMarker";
+
+}  // namespace
+
+InspectionResult InspectTarget(const InspectionTarget& target, const InspectionLimits& limits) {
+  InspectionResult result;
+  try {
+    const CheckedModuleFile checked = CheckModuleFile(target.file);
+    if (std::optional<ModuleFailure> verdict = WhyNoModule(checked, target.name)) {
+      result.noMarker = true;
+      result.report.failure = std::move(verdict);
+    } else {
+      result.report = InspectInChild(checked, limits);
+    }
+  } catch (const InspectFailure& failure) {
+    result.report.failure = ModuleFailure{failure.Code(), failure.what()};
+  }
+  result.report.name = target.name;
+  result.report.file = target.file;
+  return result;
+}
+
+ChildInspections::ChildInspections(const InspectionLimits& limits) : limits_(limits) {}
+
+void ChildInspections::Run(const std::vector<InspectionTarget>& targets, unsigned jobs,
+                           const InspectionEvents& events) {
+  WorkPlan plan;
+  plan.count = targets.size();
+  plan.jobs = jobs;
+  plan.work = [&](std::size_t index) {
+    const InspectionResult result = InspectTarget(targets[index], limits_);
+    return CompactJsonText({{kReportKey, result.report}, {kNoMarkerKey, result.noMarker}});
+  };
+  plan.started = events.started;
+  plan.waiting = events.waiting;
+  plan.done = [&](std::size_t index, std::optional<std::string> text) {
+    // The worker is a fork of this process; only the module's child is not.
+    // What comes back is read all the same, and anything else than a result
+    // fails the target alone.
+    InspectionResult result;
+    try {
+      const Json sent = text ? Json::parse(*text) : Json();
+      result.report = sent.at(kReportKey).get<ModuleReport>();
+      result.noMarker = sent.at(kNoMarkerKey).get<bool>();
+    } catch (const std::exception&) {
+      result = InspectionResult();
+      result.report.failure = ModuleFailure{
+          ExitCode::Failed, targets[index].file + ": the worker that inspected it ended first"};
+    }
+    events.done(index, std::move(result));
+  };
+  try {
+    RunInWorkers(plan);
+  } catch (const SystemError& error) {
+    throw InspectFailure(ExitCode::Failed, error.what());
+  }
+}

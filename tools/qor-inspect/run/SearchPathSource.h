@@ -1,0 +1,24 @@
+#ifndef SearchPathSource_h
+#define SearchPathSource_h
+
+// The run's modules from the folders of a real search path.
+
+#include "ModuleSource.h"
+
+#include <string>
+#include <vector>
+
+class SearchPathSource : public ModuleSource {
+public:
+  // The search path `folders` (see ModuleSearchPath).
+  explicit SearchPathSource(std::vector<std::string> folders);
+
+  SearchPathFiles Files() const override;
+  std::string Find(const std::string& name) const override;
+  FileVerdict Verdict(const ListedFile& listed) const override;
+
+private:
+  std::vector<std::string> folders_;
+};
+
+#endif
