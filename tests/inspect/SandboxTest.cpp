@@ -353,8 +353,14 @@ TEST_F(InspectSandboxTest, TheMemoryLimitHoldsTheWholeInspection) {
 // fixture reaches past the run (and the tool itself ignores it).
 TEST_F(InspectSandboxTest, WithoutTheSandboxEachAttackGetsThrough) {
   if (geteuid() != 0) GTEST_SKIP() << "a PID namespace of its own needs root";
-  const User root = Users().front();
   const std::vector<std::string> inNamespace = {"/usr/bin/unshare", "-pf", "--mount-proc"};
+  // Not everywhere that root runs (a chroot, a container): without one,
+  // no fixture of these may run unsandboxed.
+  std::vector<std::string> probe = inNamespace;
+  probe.push_back("/bin/true");
+  if (const ChildResult made = RunChild(probe, {}); made.exitCode != 0)
+    GTEST_SKIP() << "no PID namespace can be made here: " << made.err;
+  const User root = Users().front();
   const EnvironmentChanges unsandboxed = {{"QOR_INSPECT_UNSANDBOXED", "1"}};
   const fs::path top = Scratch("unsandboxed", root);
   const auto folder = [&](const char* attack) { return top / attack; };
