@@ -407,8 +407,7 @@ std::string TextRunLines(const ModuleReport& module, const InspectionReport& rep
   if (report.checked) {
     AppendSoundness(out, SoundnessProblems(module), "  ");
     if (const std::vector<std::string> names = NamesNotInDictionary(module); !names.empty())
-      out += "  not found by name in the dictionary: " + TerminalText(JoinProblems(names)) +
-             "\n";
+      out += "  not found by name in the dictionary: " + TerminalText(JoinProblems(names)) + "\n";
   }
   for (const RegistrationConflict* collision : CollisionsOf(report.collisions, module.name))
     out += "  collides: " + TerminalText(collision->text) + "\n";
