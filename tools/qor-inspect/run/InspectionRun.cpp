@@ -147,6 +147,7 @@ public:
       else
         outcome_.report.warnings.push_back(FolderLine(problem));
     }
+    slots_.reserve(files.files.size());
     for (const ListedFile& listed : files.files) {
       if (listed.problem) {
         ++skipped_;
@@ -244,6 +245,7 @@ public:
   RunOutcome Conclude() {
     InspectionReport& report = outcome_.report;
     std::set<std::string> reported;
+    report.modules.reserve(slots_.size());
     for (Slot& slot : slots_) {
       if (slot.dropped) {
         ++notModules_;
