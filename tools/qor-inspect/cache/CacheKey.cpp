@@ -4,8 +4,11 @@
 #include "Library.h"
 #include "Process.h"
 #include "ReportJson.h"
+#include "ReportOutput.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -16,6 +19,47 @@ Json IdentityJson(const FileIdentity& identity) {
           {"modifiedNanoseconds", identity.modifiedNanoseconds},
           {"changedNanoseconds", identity.changedNanoseconds},
           {"mode", identity.mode}};
+}
+
+// How this build writes a module's sections, as a number: a sample module
+// that holds every field, written in each format, inspected and failed. A
+// build that writes them otherwise has another key, so that no section
+// written by an older build is shown as this one's.
+std::string SectionsForm() {
+  ModuleReport module;
+  module.name = "Sample";
+  module.file = "/modules/libSample.so";
+  module.output = {"out\n", "err\n"};
+  module.markerSymbol = "Marker";
+  module.markerAnswer = 1;
+  InterfaceBinding binding{"00000000-0000-0000-0000-000000000000",
+                           "QORISample",
+                           "Frame",
+                           "QORBaseUnknown",
+                           8,
+                           true,
+                           true};
+  module.tables = {{3, {{1, true, {binding}}}}};
+  module.loadedWith = {{"/modules/libOther.so", module.tables}};
+  module.switches = {{SwitchQueries().front(), 0}};
+  module.load = LoadCost{1, 1};
+  module.libraries = {"/modules/libOther.so"};
+  module.cached = true;
+  module.sandbox = SandboxLevelOf(true, true, 0);
+  ModuleReport failed;
+  failed.name = module.name;
+  failed.file = module.file;
+  failed.failure = ModuleFailure{ExitCode::Signalled, "crashed"};
+  failed.cached = true;
+  std::string written;
+  for (const ModuleReport* report : {&module, &failed})
+    for (const ReportFormat format : {ReportFormat::Text, ReportFormat::Json}) {
+      const ModuleSection section = WriteModuleSection(format, *report);
+      written += section.before + '\0' + section.after + '\0';
+    }
+  char number[24];
+  std::snprintf(number, sizeof number, "%016zx", std::hash<std::string>()(written));
+  return number;
 }
 
 }  // namespace
@@ -64,6 +108,7 @@ std::string CacheKey(const std::string& toolVersion, std::chrono::milliseconds t
         {"memoryBytes", limits.memoryBytes},
         {"fileSizeBytes", limits.fileSizeBytes},
         {"processes", limits.processes}}},
+      {"sections", SectionsForm()},
       {"sandbox", sandbox
                       ? Json{{"landlockAbi", sandbox->landlockAbi}, {"protections", protections}}
                       : Json(nullptr)}};

@@ -14,9 +14,11 @@
 struct ProcessLimits;
 
 // The tool's version, the platform library's file and identity, the
-// variables of kKeyVariables as this process has them, the limits, and the
-// sandbox that holds the children (a module that tries to write or connect
-// fails otherwise under another). One text, compared whole.
+// variables of kKeyVariables as this process has them, the limits, the form
+// in which this build writes a module's sections of the report (a result
+// keeps them as written), and the sandbox that holds the children (a module
+// that tries to write or connect fails otherwise under another). One text,
+// compared whole.
 std::string CacheKey(const std::string& toolVersion, std::chrono::milliseconds timeLimit,
                      const ProcessLimits& limits, const std::optional<SandboxLevel>& sandbox);
 

@@ -835,9 +835,15 @@ std::optional<ModuleSection> ResultCache::Section(const std::string& file, Repor
 // The sections of the served reports from `from` on, a batch of them in one
 // read, so that no lock is held while they are written out.
 void ResultCache::ReadSections(std::size_t from, ReportFormat format) {
-  const char* query = format == ReportFormat::Json
-                          ? "SELECT object, '' FROM documents WHERE result = ?1"
-                          : "SELECT before, after FROM texts WHERE result = ?1";
+  const char* query = nullptr;
+  switch (format) {
+    case ReportFormat::Text:
+      query = "SELECT before, after FROM texts WHERE result = ?1";
+      break;
+    case ReportFormat::Json:
+      query = "SELECT object, '' FROM documents WHERE result = ?1";
+      break;
+  }
   std::vector<std::int64_t> unusable;
   try {
     Transaction read(*database_, Transaction::Kind::Read);
