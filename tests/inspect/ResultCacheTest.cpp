@@ -94,7 +94,10 @@ ModuleReport Registrations(ModuleReport report) {
 class ResultCacheTest : public testing::Test {
 protected:
   void SetUp() override {
-    folder_ = fs::path(testing::TempDir()) / "result-cache-test";
+    // A folder of each test's own: ctest runs them at once.
+    folder_ = fs::path(testing::TempDir()) /
+              (std::string("result-cache-") +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     files_.now[kLibrary] = IdentityNumber(10);
     for (const char* name : {"A", "B", "C"})
