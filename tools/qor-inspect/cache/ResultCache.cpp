@@ -601,10 +601,17 @@ const std::optional<FileIdentity>& ResultCache::IdentityNow(const std::string& f
 std::optional<std::string> ResultCache::WhyNotHolding(const Row& row, const Asked& asked) {
   if (row.identity != asked.identity) return std::string("its file changed");
   for (const std::int64_t id : row.libraries) {
-    const auto library = libraries_->find(id);
-    if (library == libraries_->end()) Columns::Refuse("a library that the cache does not hold");
-    if (IdentityNow(library->second.file) != library->second.identity)
-      return "its library " + library->second.file + " changed";
+    // Thousands of results rest on the same few libraries: each is judged
+    // once a run.
+    auto holds = libraryHolds_.find(id);
+    if (holds == libraryHolds_.end()) {
+      const auto library = libraries_->find(id);
+      if (library == libraries_->end()) Columns::Refuse("a library that the cache does not hold");
+      holds =
+          libraryHolds_.emplace(id, IdentityNow(library->second.file) == library->second.identity)
+              .first;
+    }
+    if (!holds->second) return std::string("a library it rests on changed");
   }
   return std::nullopt;
 }

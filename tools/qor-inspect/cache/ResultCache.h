@@ -149,6 +149,7 @@ private:
   bool rowRefused_ = false;  // one line a run for the rows not used
   std::optional<std::int64_t> environment_;
   std::optional<std::unordered_map<std::int64_t, Library>> libraries_;
+  std::unordered_map<std::int64_t, bool> libraryHolds_;  // by id: as it was
   std::map<std::string, std::optional<FileIdentity>> identities_;
   // What Find served: its row, by file, and the files in the order served.
   std::unordered_map<std::string, std::int64_t> served_;

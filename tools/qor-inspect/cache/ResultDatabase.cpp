@@ -67,9 +67,9 @@ bool Statement::Step() {
   if (code == SQLITE_ROW) return true;
   if (code == SQLITE_DONE) return false;
   // The statement's error is the connection's until it is reset.
-  const DatabaseError error(code, sqlite3_errmsg(database_.Handle()));
+  const std::string why = sqlite3_errmsg(database_.Handle());
   sqlite3_reset(statement_);
-  throw error;
+  throw DatabaseError(code, why);
 }
 
 void Statement::Run() {

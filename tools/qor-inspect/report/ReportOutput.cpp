@@ -38,10 +38,13 @@ void ReportWriter::Next(const ModuleSection* kept) {
   const ModuleSection& section = kept ? *kept : written;
   switch (format_) {
     case ReportFormat::Text:
-      sink_(section.before + TextRunLines(module, report_) + section.after + "\n");
+      sink_(section.before);
+      sink_(TextRunLines(module, report_));
+      sink_(section.after + "\n");
       break;
     case ReportFormat::Json:
-      sink_((next_ == 0 ? "\n" : ",\n") + section.before);
+      sink_(next_ == 0 ? "\n" : ",\n");
+      sink_(section.before);
       break;
   }
   ++next_;

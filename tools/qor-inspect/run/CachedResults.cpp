@@ -38,6 +38,9 @@ std::vector<std::optional<ResultStore::Known>> CachedResults::Find(
     const std::vector<std::string>& files, Detail detail) {
   std::vector<ResultCache::Asked> asked;
   std::vector<std::size_t> at;
+  asked.reserve(files.size());
+  at.reserve(files.size());
+  seen_.reserve(seen_.size() + files.size());
   for (std::size_t index = 0; index < files.size(); ++index) {
     const std::optional<FileIdentity>& identity = seen_[files[index]] =
         IdentityOfFile(files[index]);

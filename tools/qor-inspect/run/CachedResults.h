@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ResultCache;
@@ -43,7 +44,7 @@ private:
   std::vector<std::string> warnings_;
   std::unique_ptr<ResultCache> cache_;
   // Each file as Find saw it; a file that could not be asked is not kept.
-  std::map<std::string, std::optional<FileIdentity>> seen_;
+  std::unordered_map<std::string, std::optional<FileIdentity>> seen_;
 };
 
 #endif
