@@ -25,7 +25,7 @@ namespace {
 std::vector<std::string> NeededLibraries(const char* path) {
   std::ifstream file(path, std::ios::binary);
   const std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return ElfImageReader().Dependencies(image).needed;
+  return ElfImageReader().Dependencies(BytesInMemory(image)).needed;
 }
 
 std::string Listed(const std::vector<std::string>& names) {

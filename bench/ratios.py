@@ -133,6 +133,14 @@ class Benchmarks:
             return None
         return Series([(run[f"{first}_ns"] - run[f"{second}_ns"]) / per for run in runs])
 
+    def counter_ratio(self, group, measured, anchor):
+        """One counter of `group` against another, within each repetition."""
+        runs = self.group(group)
+        if not runs:
+            return None
+        series = Series([run[measured] / run[anchor] for run in runs])
+        return Ratio(series.median, series.low, series.high)
+
     def time_counter(self, group, counter):
         """The repetitions of a counter of `group`, whatever it counts."""
         runs = self.group(group)
@@ -460,6 +468,40 @@ def report_and_load(lines, bench):
     table(lines, ["path", "measured", "anchor", "ratio (spread)", "goal", "verdict"], rows)
 
 
+def inspect_files(lines, bench):
+    lines.append("### qor-inspect: the search path and the module file, one thread")
+    lines.append("")
+    rows = []
+
+    def ratio_row(label, group, measured_name, anchor_name, goal, unit, digits):
+        measured = bench.time(group, measured_name, unit)
+        anchor = bench.time(group, anchor_name, unit)
+        ratio = bench.ratio(group, measured_name, anchor_name)
+        rows.append([label, ns(measured and measured.median, digits),
+                     ns(anchor and anchor.median, digits), ratio.text() if ratio else "n/a",
+                     f"<= {goal}", verdict(ratio, goal)])
+
+    # Each entry's name parsed, kept and sorted: a few times the read of the
+    # names alone. A check reads the same headers of both files, the large
+    # one's block at its section headers whole, the module's own shorter.
+    ratio_row("listing a folder of 10,000 module files (ms) vs reading its names alone",
+              "ModuleSearch/Folder", "ListSearchPath", "ReadFoldersAlone", 4.0, 1e6, 2)
+    ratio_row("listing a path of 10,000 folders of one module file (ms) vs reading their names"
+              " alone", "ModuleSearch/Path", "ListSearchPath", "ReadFoldersAlone", 1.5, 1e6, 1)
+    ratio_row("checking the module's file made 1 GiB long (µs) vs its own file",
+              "ModuleFile/Check", "LargeFile", "ModuleFile", 1.25, 1e3, 1)
+    ratio_row("`qor-inspect --file` on it (ms) vs on the module's own file", "ModuleFile/Tool",
+              "ToolOnLargeFile", "ToolOnModuleFile", 1.1, 1e6, 1)
+    large = bench.time_counter("ModuleFile/Tool", "ToolOnLargeFile_peak_kib")
+    own = bench.time_counter("ModuleFile/Tool", "ToolOnModuleFile_peak_kib")
+    memory = bench.counter_ratio("ModuleFile/Tool", "ToolOnLargeFile_peak_kib",
+                                 "ToolOnModuleFile_peak_kib")
+    rows.append(["its peak resident memory, of the tool or its child (MiB), the same",
+                 ns(large and large.median / 1024), ns(own and own.median / 1024),
+                 memory.text() if memory else "n/a", "<= 1.05", verdict(memory, 1.05)])
+    table(lines, ["path", "measured", "anchor", "ratio (spread)", "goal", "verdict"], rows)
+
+
 def plot_block(stream, title, points):
     """One block of a plot's data: a title line, then "x median low high"
     for each (x, median, low, high) of `points`."""
@@ -531,6 +573,7 @@ def main():
     thread_rows(lines, threads)
     services(lines, bench)
     report_and_load(lines, bench)
+    inspect_files(lines, bench)
     failed = errors_section(lines, bench, threads)
     text = "\n".join(lines)
     print(text)

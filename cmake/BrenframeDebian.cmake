@@ -1,15 +1,7 @@
-# Debian packages of an install into /usr (preset "deb"; `cpack --preset deb`):
-#   libbrenmod1           the two shared libraries, named after the SONAME major
-#   libbrenmod-dev        headers, the .so links, CMake and pkg-config files,
-#                         the guide, the README and the example module
-#   libbrenmod-mocks-dev  the interface mocks for other modules' unit tests
-#   qor-inspect           the inspection tool
-# The development and tool packages depend on the runtime package of the
-# same version, the mocks on the development package and GoogleMock.
-set(BRENFRAME_DEB_RUNTIME libbrenmod${PROJECT_VERSION_MAJOR})
-set(BRENFRAME_DEB_DEVELOPMENT libbrenmod-dev)
-set(BRENFRAME_DEB_MOCKS libbrenmod-mocks-dev)
-set(BRENFRAME_DEB_TOOLS qor-inspect)
+# Debian packages of an install into /usr (preset "deb"; `cpack --preset deb`),
+# named and built as cmake/BrenframeDebianBuild.cmake says. The development
+# and tool packages depend on the runtime package of the same version, the
+# mocks on the development package and GoogleMock.
 # What a package built against these libraries requires of the runtime
 # package: the first version with every symbol of today's ABI. The ABI gate
 # (abi/check) reports an addition; raise this to that release's version
@@ -47,6 +39,25 @@ file(WRITE ${PROJECT_BINARY_DIR}/debian/shlibs
   "libQORPlatform ${PROJECT_VERSION_MAJOR} ${BRENFRAME_DEB_RUNTIME} (>= ${BRENFRAME_DEB_ABI_VERSION})\n")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
     ${PROJECT_BINARY_DIR}/debian/triggers ${PROJECT_BINARY_DIR}/debian/shlibs)
+# The symbols file of both libraries, made by dpkg-gensymbols from the
+# libraries built, every symbol asking for the first version of today's ABI,
+# as the shlibs file does: the ABI itself is kept, and gated, by abi/check,
+# not a second time here. Each library names the package that builds
+# against it, for the tools that check a package's build dependencies.
+if(BRENFRAME_DEBIAN_BUILD)
+  find_program(BRENFRAME_DPKG_GENSYMBOLS dpkg-gensymbols REQUIRED)
+  set(symbols ${PROJECT_BINARY_DIR}/debian/symbols)
+  add_custom_command(OUTPUT ${symbols}
+    COMMAND ${BRENFRAME_DPKG_GENSYMBOLS} -q -p${BRENFRAME_DEB_RUNTIME} -v${BRENFRAME_DEB_ABI_VERSION}
+            -e$<TARGET_FILE:Brenmod> -e$<TARGET_FILE:QORPlatform> -O${symbols}
+    COMMAND sed -i "/ #MINVER#$/a * Build-Depends-Package: ${BRENFRAME_DEB_DEVELOPMENT}" ${symbols}
+    DEPENDS Brenmod QORPlatform
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+    COMMENT "Writing the symbols file of ${BRENFRAME_DEB_RUNTIME}"
+    VERBATIM)
+  add_custom_target(debian-symbols ALL DEPENDS ${symbols})
+  list(APPEND CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${symbols})
+endif()
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianDropLdconfigScripts.cmake)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${BRENFRAME_DEB_DEVELOPMENT})
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
@@ -54,7 +65,9 @@ set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "development files of the Brenmod modul
 Headers of the Brenframe framework's 2D-layout and drafting interfaces and
 of the stand-in object-modeler platform, the links to their shared
 libraries, and the CMake (find_package) and pkg-config files to build
-other modules against them.")
+other modules against them, also modules that define interfaces of their
+own; with the guide for a module's developer, two example modules and the
+API reference.")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${BRENFRAME_DEB_RUNTIME} (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_MOCKS_PACKAGE_NAME ${BRENFRAME_DEB_MOCKS})
 set(CPACK_DEBIAN_MOCKS_PACKAGE_SECTION libdevel)
@@ -88,16 +101,25 @@ foreach(package ${BRENFRAME_DEB_RUNTIME} ${BRENFRAME_DEB_DEVELOPMENT} ${BRENFRAM
   file(RENAME ${folder}/LICENSE ${folder}/copyright)
 endforeach()
 
-function(brenframe_deb_documents component package)
+# With a short README of each package's own, which says what it holds and
+# where to read on (docs/packages/); the development package's is the one
+# that a plain install has too (cmake/BrenframePackage.cmake).
+function(brenframe_deb_documents part component package)
+  set(readme)
+  if(NOT part STREQUAL "DEVELOPMENT")
+    string(TOLOWER ${part} name)
+    set(readme ${PROJECT_BINARY_DIR}/debian/${package}/README.md)
+    configure_file(${PROJECT_SOURCE_DIR}/docs/packages/${name}.md.in ${readme} @ONLY)
+  endif()
   install(FILES ${PROJECT_BINARY_DIR}/debian/${package}/changelog.gz
-                ${PROJECT_BINARY_DIR}/debian/${package}/copyright
+                ${PROJECT_BINARY_DIR}/debian/${package}/copyright ${readme}
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
     COMPONENT ${component} EXCLUDE_FROM_ALL)
 endfunction()
-brenframe_deb_documents(Debian_Runtime ${BRENFRAME_DEB_RUNTIME})
-brenframe_deb_documents(Debian_Development ${BRENFRAME_DEB_DEVELOPMENT})
-brenframe_deb_documents(Debian_Mocks ${BRENFRAME_DEB_MOCKS})
-brenframe_deb_documents(Debian_Tools ${BRENFRAME_DEB_TOOLS})
+brenframe_deb_documents(RUNTIME Debian_Runtime ${BRENFRAME_DEB_RUNTIME})
+brenframe_deb_documents(DEVELOPMENT Debian_Development ${BRENFRAME_DEB_DEVELOPMENT})
+brenframe_deb_documents(MOCKS Debian_Mocks ${BRENFRAME_DEB_MOCKS})
+brenframe_deb_documents(TOOLS Debian_Tools ${BRENFRAME_DEB_TOOLS})
 
 set(CPACK_COMPONENTS_ALL QORPlatform_Runtime Brenframe_Runtime Debian_Runtime
     QORPlatform_Development Brenframe_Development Debian_Development Brenframe_Mocks Debian_Mocks

@@ -1,10 +1,5 @@
 include(CMakePackageConfigHelpers)
 
-# From an installed pkg-config file back to the prefix, for .pc files that
-# stay true wherever the install is moved or a package unpacked.
-file(RELATIVE_PATH BRENFRAME_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
-string(REGEX REPLACE "/$" "" BRENFRAME_PC_TO_PREFIX "${BRENFRAME_PC_TO_PREFIX}")
-
 # brenframe_install_rpath(TARGET): where an installed binary of ours finds
 # the libraries installed beside it. Into a system prefix, whose library
 # folder the dynamic loader searches anyway, it gets no RUNPATH at all.

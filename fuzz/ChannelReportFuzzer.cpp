@@ -29,7 +29,7 @@ void Broke(const char* rule) {
 
 // The file that the child was handed: the built Brenmod, checked once.
 const CheckedModuleFile& Checked() {
-  static const CheckedModuleFile checked = CheckModuleFile(BRENMOD_LIBRARY_PATH);
+  static const CheckedModuleFile checked = CheckModuleFile(BRENMOD_LIBRARY_PATH, "Brenmod");
   return checked;
 }
 

@@ -1,11 +1,15 @@
 #ifndef QORInterfaceList_h
 #define QORInterfaceList_h
 
+#include "QORInterfaceDefinition.h"
+
 // The module's interfaces, written once. Every other place that needs them
 // takes them from here or is checked against this list by the build:
 //   - the module's definitions take their identifiers from it, and an
 //     interface's definition that is not listed does not compile; a
-//     handle cast (QOR_DEFINE_HANDLE_CAST) must be listed as HANDLE;
+//     handle cast (QOR_DEFINE_HANDLE_CAST) must be listed as HANDLE; its
+//     registration table holds their registration functions in its order
+//     (QORBrenmodModule.h and .cpp, through QORInterfaceDefinition.h);
 //   - the mocks' definitions, whose classes must exist for every entry;
 //   - the tests: their table of the interfaces, their counts of interfaces
 //     and of registration entries, the catalogue of the module's symbols,
@@ -20,9 +24,12 @@
 // QOR_INTERFACE_LIST(X) calls, once per interface, in the order of the
 // registration table (ascending byte order of the names),
 //   X(Name, Identifier, Handle, Operations, FirstOperation, LastOperation)
+// The first three are the columns of every module's interface list
+// (QORInterfaceDefinition.h):
 // Identifier: the textual form, 8-4-4-4-12 hexadecimal digits.
 // Handle: HANDLE when the interface has a Name_var handle with its cast,
 //   NO_HANDLE when it has none.
+// The others are Brenmod's own, for its tests:
 // Operations: how many pure virtual operations it adds to QORBaseUnknown's;
 //   FirstOperation and LastOperation: the first and the last of them, in
 //   the order of its header.
@@ -49,17 +56,5 @@
   X(QORIDrwPrintable, "1EFB2EB0-2B68-11D1-AC6D-0060975414DB", HANDLE, 1, Print, Print)             \
   X(QORIDrwUndoRedo, "068918B0-FD16-11D4-9EFC-00508B12EB91", NO_HANDLE, 1, UndoRedo, UndoRedo)     \
   X(QORISpecMemento, "2CFBC0F3-1ADC-4E1B-9965-741F90B7D392", HANDLE, 4, Save, Discard)
-
-// Whether the Handle column says HANDLE, as a constant expression.
-#define QOR_INTERFACE_HAS_HANDLE(Handle) QOR_INTERFACE_HAS_HANDLE_##Handle
-#define QOR_INTERFACE_HAS_HANDLE_HANDLE true
-#define QOR_INTERFACE_HAS_HANDLE_NO_HANDLE false
-
-// `Then` for an interface listed with a handle, nothing otherwise:
-// QOR_IF_HANDLE(Handle, (tokens)) expands to the tokens without their
-// parentheses.
-#define QOR_IF_HANDLE(Handle, Then) QOR_IF_HANDLE_##Handle Then
-#define QOR_IF_HANDLE_HANDLE(...) __VA_ARGS__
-#define QOR_IF_HANDLE_NO_HANDLE(...)
 
 #endif

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 const std::string kBrenmodFile =
     LibraryFile(ToolPath(fs::path(BUILD_LIBRARY_DIR).lexically_normal().string()), "Brenmod");
 const std::vector<std::string> kModuleKeys = {
-    "name", "file",      "failure", "output",    "marker",    "tables",     "loadedWith",
+    "name",     "file", "failure",   "output", "marker",    "tables",     "loadedWith",
     "switches", "load", "libraries", "cached", "soundness", "comparison", "sandbox"};
 const std::vector<std::string> kSwitchQueries = {"NoV4ContCreation", "IsNewDimActivated",
                                                  "NoLdrLdcActivated", "Slope", "Depth"};
@@ -28,11 +28,17 @@ const std::vector<std::string> kBindingKeys = {
 }  // namespace
 
 ChildResult Inspect(std::vector<std::string> arguments, EnvironmentChanges changes) {
+  return InspectThrough({}, std::move(arguments), std::move(changes));
+}
+
+ChildResult InspectThrough(const std::vector<std::string>& command,
+                           std::vector<std::string> arguments, EnvironmentChanges changes) {
   for (const char* name : {"QOR_MODULE_PATH", "QORDevelopmentStage"})
     changes.emplace(name, std::nullopt);
   // No run reads another's results unless its test asks for a cache.
   changes.emplace("QOR_INSPECT_CACHE", "");
   arguments.insert(arguments.begin(), QOR_INSPECT_PATH);
+  arguments.insert(arguments.begin(), command.begin(), command.end());
   return RunChild(arguments, changes);
 }
 

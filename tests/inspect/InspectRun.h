@@ -26,6 +26,11 @@ std::vector<std::string> Keys(const JsonValue& object);
 // holds; `changes` come on top.
 ChildResult Inspect(std::vector<std::string> arguments, EnvironmentChanges changes = {});
 
+// Inspect, through `command` in front of the tool: one that runs it as
+// another user, say.
+ChildResult InspectThrough(const std::vector<std::string>& command,
+                           std::vector<std::string> arguments, EnvironmentChanges changes = {});
+
 // Runs the tool with --json in front of `arguments`, expects success and
 // nothing on standard error, and parses the document.
 JsonValue InspectJson(std::vector<std::string> arguments, EnvironmentChanges changes = {});

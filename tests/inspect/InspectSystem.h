@@ -26,6 +26,32 @@ std::string LibraryFile(const std::string& folder, const std::string& name);
 // Raises std::runtime_error when it cannot.
 bool MakeFifo(const std::string& path);
 
+// Makes a socket, or a symbolic link to `target`, at `path`; false where
+// a test cannot (Windows has no sockets in its file system, and a link
+// takes a privilege there). Raise std::runtime_error when they cannot.
+bool MakeSocket(const std::string& path);
+bool MakeSymbolicLink(const std::string& path, const std::string& target);
+
+// Takes every permission from the file `path`, so that an ordinary user
+// cannot read it; false where the system has no such modes (Windows).
+bool MakeUnreadable(const std::string& path);
+
+// What runs a program as an ordinary user, whom a file's mode holds to,
+// before the program's own arguments: nothing for a process that is one
+// already; for a privileged one, setpriv to the user nobody. Null where
+// the system cannot (Windows, or no setpriv).
+const std::vector<std::string>* OrdinaryUserCommand();
+
+// The bytes of the module file `bytes` changed to say they are built for
+// another machine, and the end of the tool's line for such a file, after
+// its name.
+struct ForeignFile {
+  std::string bytes;
+  std::string reason;
+};
+ForeignFile ForAnotherMachine(std::string bytes);
+ForeignFile ForThirtyTwoBits(std::string bytes);
+
 // How the inspection of a module that aborts ends, as the tool reports it:
 // by the signal SIGABRT on POSIX; on Windows abort() ends the process with
 // exit status 3, which cannot be told from exit(3).
@@ -57,7 +83,13 @@ extern const char* const kNoSonames;
 // where it can ($ORIGIN).
 extern const char* const kNoOwnFolderDependencies;
 extern const char* const kNoFullDevice;
+// Why the loader's refusal of a module that needs a missing library cannot
+// name the library, or null where it can.
+extern const char* const kNoMissingLibraryNames;
 
+// The end of the tool's line for a file that is not a library, after the
+// file's name.
+extern const char kNotALibraryText[];
 
 // Runs `argv` with `folder` as its current folder.
 ChildResult RunInFolder(const std::string& folder, const std::vector<std::string>& argv,

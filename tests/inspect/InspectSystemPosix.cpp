@@ -1,17 +1,23 @@
 #include "InspectSystem.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 const char kPathListSeparator = ':';
+const char kNotALibraryText[] =
+    "is not a 64-bit ELF file for x86-64: it has no ELF header; not loaded";
 const char* const kNoSuchFileNames = nullptr;
 const char* const kNoSonames = nullptr;
 const char* const kNoOwnFolderDependencies = nullptr;
 const char* const kNoFullDevice = nullptr;
+const char* const kNoMissingLibraryNames = nullptr;
 const AbortedEnd kAbortedEnd = {8, "the inspection was killed by signal SIGABRT (Aborted)"};
 const char kCrashedText[] = "signal SIGSEGV (Segmentation fault)";
 const char kCutInHeaderText[] = "ends inside its ELF header; not loaded";
@@ -30,6 +36,56 @@ std::string LibraryFile(const std::string& folder, const std::string& name) {
 bool MakeFifo(const std::string& path) {
   if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
   return true;
+}
+
+bool MakeSocket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path)
+    throw std::runtime_error("socket path too long: " + path);
+  std::strcpy(address.sun_path, path.c_str());
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const bool bound =
+      socket >= 0 && bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (socket >= 0) close(socket);  // the file stays
+  if (!bound) throw std::runtime_error("cannot bind a socket at " + path);
+  return true;
+}
+
+bool MakeSymbolicLink(const std::string& path, const std::string& target) {
+  if (symlink(target.c_str(), path.c_str()) != 0) throw std::runtime_error("cannot link " + path);
+  return true;
+}
+
+bool MakeUnreadable(const std::string& path) {
+  if (chmod(path.c_str(), 0) != 0) throw std::runtime_error("cannot chmod " + path);
+  return true;
+}
+
+const std::vector<std::string>* OrdinaryUserCommand() {
+  static const std::vector<std::string> none;
+  static const std::vector<std::string> asNobody = {"/usr/bin/setpriv", "--reuid=nobody",
+                                                    "--regid=nogroup", "--clear-groups", "--"};
+  if (geteuid() != 0) return &none;
+  return access(asNobody.front().c_str(), X_OK) == 0 ? &asNobody : nullptr;
+}
+
+namespace {
+
+ForeignFile Patched(std::string bytes, std::size_t offset, unsigned char value,
+                    const std::string& reason) {
+  bytes.at(offset) = static_cast<char>(value);
+  return {std::move(bytes), "is not a 64-bit ELF file for x86-64: " + reason + "; not loaded"};
+}
+
+}  // namespace
+
+ForeignFile ForAnotherMachine(std::string bytes) {
+  return Patched(std::move(bytes), 18, 183, "it is built for AArch64 (machine 183)");  // e_machine
+}
+
+ForeignFile ForThirtyTwoBits(std::string bytes) {
+  return Patched(std::move(bytes), 4, 1, "it is a 32-bit ELF file");  // EI_CLASS
 }
 
 std::string SearchedFiles(const std::string& name) {

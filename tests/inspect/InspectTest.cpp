@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -57,30 +58,52 @@ TEST(InspectBrenmodTest, JsonReportListsTheInterfacesInTableOrder) {
   ExpectBrenmodModule(report.at("modules").at(0));
 }
 
+// Where each word of the line starts.
+std::vector<std::size_t> WordStarts(const std::string& line) {
+  std::vector<std::size_t> starts;
+  for (std::size_t at = line.find_first_not_of(' '); at != std::string::npos;
+       at = line.find_first_not_of(' ', line.find(' ', at)))
+    starts.push_back(at);
+  return starts;
+}
+
 TEST(InspectBrenmodTest, TextReportShowsTheSameTableInColumns) {
   const ChildResult result = Inspect({"Brenmod"});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err, "");
   const std::vector<std::string> lines = Lines(result.out);
-  ASSERT_GE(lines.size(), 6 + kInterfaceCount) << result.out;
-  EXPECT_EQ(lines[0], "Brenmod");
-  EXPECT_EQ(lines[1], "  file:   " + TextPath(kBrenmodFile));
-  EXPECT_EQ(lines[2], "  marker: ORVANTEC_VORTA_INTERNAL_Brenmod answers 1");
-  EXPECT_EQ(lines[3], "  registration table: " + std::to_string(kTableEntries) + " entries, " +
-                          std::to_string(kInterfaceCount) + " registration functions");
-  EXPECT_EQ(Words(lines[4]), (std::vector<std::string>{"entry", "interface", "identifier",
-                                                       "framework", "parent", "kind", "bound"}));
-  for (std::size_t i = 0; i < kInterfaceCount; ++i) {
-    const InterfaceFacts& expected = kInterfaceTable[i];
-    EXPECT_EQ(Words(lines[5 + i]),
-              (std::vector<std::string>{std::to_string(i + 1), expected.name, expected.identifier,
-                                        "Brenframe", "QORBaseUnknown", "8", "(interface)", "yes"}));
-  }
-  EXPECT_EQ(lines[5 + kInterfaceCount].rfind("  switches:", 0), 0u) << lines[5 + kInterfaceCount];
+  const std::vector<std::string> heading = {"entry",  "interface", "identifier", "framework",
+                                            "parent", "kind",      "bound"};
+  std::vector<std::vector<std::string>> rows = {
+      {"Brenmod"},
+      Words("  file:   " + TextPath(kBrenmodFile)),
+      {"marker:", "ORVANTEC_VORTA_INTERNAL_Brenmod", "answers", "1"},
+      Words("registration table: " + std::to_string(kTableEntries) + " entries: " +
+            std::to_string(kInterfaceCount) + " registration functions and 2 null end marks"),
+      heading};
+  for (std::size_t i = 0; i < kInterfaceCount; ++i)
+    rows.push_back({std::to_string(i + 1), kInterfaceTable[i].name, kInterfaceTable[i].identifier,
+                    "Brenframe", "QORBaseUnknown", "8", "(interface)", "yes"});
+  rows.push_back({"switches:"});
+  EXPECT_TRUE(HasRowsInOrder(lines, rows)) << result.out;
   // The development stage, and the summary last.
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[lines.size() - 3].rfind("development stage: off", 0), 0u) << result.out;
   EXPECT_EQ(lines.back(), "summary: 1 module: 1 inspected; exit status 0");
+
+  // Each row's columns start where their headings do; the kind's two words
+  // share one column.
+  const auto headingLine = std::find_if(
+      lines.begin(), lines.end(), [&](const std::string& line) { return Words(line) == heading; });
+  ASSERT_NE(headingLine, lines.end()) << result.out;
+  const std::vector<std::size_t> columns = WordStarts(*headingLine);
+  ASSERT_GE(lines.end() - headingLine, static_cast<std::ptrdiff_t>(kInterfaceCount) + 1);
+  for (std::size_t i = 1; i <= kInterfaceCount; ++i) {
+    std::vector<std::size_t> starts = WordStarts(headingLine[i]);
+    ASSERT_EQ(starts.size(), columns.size() + 1) << headingLine[i];
+    starts.erase(starts.begin() + 6);
+    EXPECT_EQ(starts, columns) << headingLine[i] << "\n" << *headingLine;
+  }
 }
 
 // The switches are captured when the module is loaded: a fresh tool process
@@ -166,7 +189,8 @@ TEST(InspectSampleTest, TextReportMarksWhatIsMissingOrRefused) {
   EXPECT_TRUE(HasRowsInOrder(
       Lines(result.out),
       {{"InspectSample"},
-       {"registration", "table:", "6", "entries,", "3", "registration", "functions"},
+       {"registration", "table:", "6", "entries:", "3", "registration", "functions,", "1", "null",
+        "entry", "and", "2", "null", "end", "marks"},
        {"1", "QORISampleAccess", kSampleIdentifier, "SampleFrame", "QORBaseUnknown", "8",
         "(interface)", "yes"},
        {"3", "(binds", "nothing)"},
@@ -185,14 +209,14 @@ TEST(InspectDefinedModuleTest, TheModuleMacrosMakeASoundModule) {
   const std::string file = LibraryFile(kFixtures, "DefinedModule");
   const ChildResult result = Inspect({"--check", "--file", file});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_TRUE(
-      HasRowsInOrder(Lines(result.out),
-                     {{"DefinedModule"},
-                      {"marker:", "ORVANTEC_VORTA_INTERNAL_DefinedModule", "answers", "1"},
-                      {"registration", "table:", "3", "entries,", "1", "registration", "function"},
-                      {"1", "QORDefinedDrawing", "5A3B1C00-2222-4333-8444-555566667702", "-",
-                       "QORBaseUnknown", "1", "(implementation)", "yes"},
-                      {"check:", "sound"}}))
+  EXPECT_TRUE(HasRowsInOrder(
+      Lines(result.out), {{"DefinedModule"},
+                          {"marker:", "ORVANTEC_VORTA_INTERNAL_DefinedModule", "answers", "1"},
+                          {"registration", "table:", "3", "entries:", "1", "registration",
+                           "function", "and", "2", "null", "end", "marks"},
+                          {"1", "QORDefinedDrawing", "5A3B1C00-2222-4333-8444-555566667702", "-",
+                           "QORBaseUnknown", "1", "(implementation)", "yes"},
+                          {"check:", "sound"}}))
       << result.out;
 }
 
@@ -258,10 +282,10 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
       {{"--file", LibraryFile(kFixtures, "Absent")},
        3,
        "no file " + LibraryFile(kFixtures, "Absent")},
-      // Decided from its bytes: nothing of it goes to the loader.
+      // Refused from the file, before the loader is given it.
       {{"--file", LibraryFile(kFixtures, "NotALibrary")},
        4,
-       "not loadable: " + LibraryFile(kFixtures, "NotALibrary") + " is no library of this machine"},
+       LibraryFile(kFixtures, "NotALibrary") + " " + kNotALibraryText},
       {{"--file", LibraryFile(kFixtures, "NoMarker")},
        5,
        LibraryFile(kFixtures, "NoMarker") +

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -40,6 +41,17 @@ std::string TruncatedBrenmod(std::size_t size) {
   const fs::path file = Scratch() / ("libBrenmod-" + std::to_string(size) + ".so");
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
   return file.string();
+}
+
+// A folder of copies of the fixtures `libraries`, without what else they
+// need.
+std::string CopiesAlone(const std::string& name, std::initializer_list<const char*> libraries) {
+  const fs::path folder = Scratch() / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (const char* library : libraries)
+    fs::copy_file(Fixture(library), folder / LibraryName(library));
+  return folder.string();
 }
 
 // A FIFO under a library's name, where the system has them.
@@ -98,7 +110,7 @@ TEST(InspectIsolationTest, EachBadModuleHasItsExitCodeItsLineAndTheOthersAreRepo
        {"--file", Fixture("Hanging")},
        10,
        Fixture("Hanging") + ": the inspection ran past the time limit of 3 s and was stopped"},
-      {"truncated", {"--file", cut}, 4, cut + " is 20000 bytes long, " + kCutInCodeText},
+      {"truncated", {"--file", cut}, 4, ToolPath(cut) + " is 20000 bytes long, " + kCutInCodeText},
       {"cut inside its header", {"--file", headerOnly}, 4, kCutInHeaderText},
       {"a folder", {"--file", kFixtures}, 4, kFixtures + " is not a regular file"},
       // Refused by the platform's loader, which would otherwise walk them.
@@ -120,6 +132,24 @@ TEST(InspectIsolationTest, EachBadModuleHasItsExitCodeItsLineAndTheOthersAreRepo
        "exports no function ORVANTEC_VORTA_INTERNAL_ForeignMarker"},
       {"not on the search path", {"NoSuchModule"}, 3, "module 'NoSuchModule' not found"},
   };
+  // Refused by the loader for a library that the module needs, and named.
+  if (!kNoMissingLibraryNames) {
+    const std::string own = CopiesAlone("needs-missing", {"OriginUser"}) + "/libOriginUser.so";
+    cases.push_back(
+        {"a library that it needs is missing",
+         {"--file", own},
+         4,
+         "not loadable: " + own + " needs libMarkerProvider.so, which the loader cannot find"});
+    const std::string chain =
+        CopiesAlone("needs-missing-deeper", {"DependencyUser", "DependencyMiddle"});
+    cases.push_back({"a library that a library that it needs needs is missing",
+                     {"--file", chain + "/libDependencyUser.so"},
+                     4,
+                     "not loadable: " + chain +
+                         "/libDependencyUser.so needs libDependencyMiddle.so (" + chain +
+                         "/libDependencyMiddle.so), which needs libDependencyLeaf.so, which "
+                         "the loader cannot find"});
+  }
   // Windows has no FIFO in its file system: the case cannot arise there.
   if (const std::optional<std::string> fifo = Fifo())
     cases.push_back({"a FIFO", {"--file", *fifo}, 4, *fifo + " is not a regular file"});

@@ -103,8 +103,11 @@ TEST(InspectProcessContainmentTest, TheFileLoadedIsTheFileChecked) {
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
   });
+  // Forty runs at least, and more, up to 200, until both outcomes have been
+  // met: a test that never saw the name change under it checked nothing.
   int loaded = 0;
-  for (int run = 0; run < 40; ++run) {
+  int refused = 0;
+  for (int run = 0; run < 200 && (run < 40 || loaded == 0 || refused == 0); ++run) {
     const ChildResult result = Inspect({"--json", "--file", name.string()});
     EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 4) << result.err;
     // Refused by the check: the file cut short, or, on Windows, a file
@@ -113,12 +116,16 @@ TEST(InspectProcessContainmentTest, TheFileLoadedIsTheFileChecked) {
       EXPECT_TRUE(result.err.find(kCutInCodeText) != std::string::npos ||
                   result.err.find(" cannot be opened: ") != std::string::npos)
           << result.err;
+      ++refused;
     }
     loaded += result.exitCode == 0;
   }
   done = true;
   switcher.join();
+  // The good file was loaded, and the cut one swapped in, or a rename under
+  // way, was caught at the check: the name did change under the runs.
   EXPECT_GT(loaded, 0);
+  EXPECT_GT(refused, 0);
 }
 
 #if defined(_WIN32)

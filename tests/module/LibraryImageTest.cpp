@@ -196,8 +196,8 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfAPointerAnEntryMappedRead
   EXPECT_GE(table.address, relroStart);
   EXPECT_LE(table.address + table.size, relroStart + relroSize);
 
-  // The section holds the table's pieces and nothing else: the two
-  // end marks and one entry per interface, each one pointer.
+  // The section holds the table and nothing else: one object, the two end
+  // marks and one entry per interface, each one pointer.
   std::map<unsigned long, std::string> functions;  // .symtab functions by address
   std::vector<std::string> objects;
   for (const std::string& line : Lines(Output("readelf -sW '" BRENMOD_IMAGE_PATH "'"))) {
@@ -208,10 +208,11 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfAPointerAnEntryMappedRead
     if (type == "FUNC" && index != "UND") functions[std::stoul(value, nullptr, 16)] = name;
     if (index == table.index && type == "OBJECT") {
       objects.push_back(name);
-      EXPECT_EQ(std::stoul(size), sizeof(void*)) << name;
+      EXPECT_EQ(std::stoul(value, nullptr, 16), table.address) << name;
+      EXPECT_EQ(std::stoul(size), kTableEntries * sizeof(void*)) << name;
     }
   }
-  EXPECT_EQ(objects.size(), kTableEntries);
+  EXPECT_EQ(objects.size(), 1u);
 
   // What the loader writes into each entry: a relative relocation to the
   // registration function of the interface at that position, none into the

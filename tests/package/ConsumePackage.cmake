@@ -83,8 +83,10 @@ elseif(EXISTS ${build}/other-module-tests)
 endif()
 
 # The same install through pkg-config, as a build without CMake sees it.
+# The .pc files hold the prefix that the build was configured with; moved
+# into this scratch prefix, they are read with pkgconf's --define-prefix.
 set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
-run(${PKG_CONFIG} --cflags --libs Brenmod)
+run(${PKG_CONFIG} --define-prefix --cflags --libs Brenmod)
 string(STRIP "${OUTPUT}" flags)
 separate_arguments(flags UNIX_COMMAND "${flags}")
 # With the build's own flags, so that a sanitized install links its runtime.
@@ -133,8 +135,47 @@ expect_in("${OUTPUT}" "layout services of Brenmod: ${prefix}/lib/libBrenmod.so\n
 # that binds its own class.
 run(${prefix}/bin/qor-inspect --check --file ${build}/libOtherModule.so)
 expect_in("${OUTPUT}" "marker: ORVANTEC_VORTA_INTERNAL_OtherModule answers 1\n")
-expect_in("${OUTPUT}" "registration table: 3 entries, 1 registration function\n")
+expect_in("${OUTPUT}" "registration table: 3 entries: 1 registration function and 2 null end marks\n")
 expect_in("${OUTPUT}" "QOROtherDrawingSheet")
+expect_in("${OUTPUT}" "check: sound\n")
+
+# The example that defines interfaces of its own, built from the install
+# alone: its unit tests pass with the installed mocks, its registration
+# table lies in the segment that the loader makes read-only, through the
+# installed linker script, and the installed tool calls it sound.
+set(notemod ${WORK_DIR}/interface-module)
+run(${CMAKE_COMMAND} -S ${INTERFACE_EXAMPLE_DIR} -B ${notemod} -G ${GENERATOR}
+  -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}
+  -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+  -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
+  -DCMAKE_PREFIX_PATH=${prefix}
+  -DNOTEMOD_TESTS=${EXPECT_MOCKS})
+run(${CMAKE_COMMAND} --build ${notemod})
+if(OUTPUT MATCHES "warning:")
+  message(FATAL_ERROR "the interface example builds with warnings:\n${OUTPUT}")
+endif()
+if(EXPECT_MOCKS)
+  run(${CTEST_COMMAND} --test-dir ${notemod} --output-on-failure)
+  expect_in("${OUTPUT}" "100% tests passed, 0 tests failed out of 1")
+endif()
+run(readelf -lW ${notemod}/libNotemod.so)
+string(REGEX MATCHALL "\n  [A-Z_]+ +0x" program_headers "${OUTPUT}")
+list(TRANSFORM program_headers REPLACE "^\n  ([A-Z_]+).*" "\\1")
+list(FIND program_headers GNU_RELRO relro)
+string(REGEX MATCH "\n   0*${relro} +[^\n]*" relro_sections "${OUTPUT}")
+if(relro EQUAL -1 OR NOT relro_sections MATCHES " zukom( |$)")
+  message(FATAL_ERROR "libNotemod.so's section zukom is not in its RELRO segment:\n${OUTPUT}")
+endif()
+run(${prefix}/bin/qor-inspect --check --file ${notemod}/libNotemod.so)
+expect_in("${OUTPUT}" "marker: ORVANTEC_VORTA_INTERNAL_Notemod answers 1\n")
+foreach(interface QORINoteAnchor QORINoteText)
+  string(REGEX MATCH "\n +[0-9]+ +${interface} +[-0-9A-F]+ +Noteframe +QORBaseUnknown +8 \\(interface\\) +yes\n"
+         row "${OUTPUT}")
+  if(NOT row)
+    message(FATAL_ERROR "no bound row of ${interface} of Noteframe in:\n${OUTPUT}")
+  endif()
+endforeach()
 expect_in("${OUTPUT}" "check: sound\n")
 
 # A component that cannot be had is named, with why.

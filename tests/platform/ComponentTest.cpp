@@ -3,12 +3,12 @@
 #include "QORMetaClass.h"
 #include "om_guard.h"
 
+#include "OperatingSystem.h"
 #include "QORPlatformTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -174,21 +174,39 @@ TEST(ComponentTest, ObjectsAreOfTheBaseClassUnlessTheyOverrideIt) {
   component.Release();
 }
 
-TEST(ComponentTest, TheGuardIsReentrantAndExcludesOtherThreads) {
+TEST(ComponentTest, TheGuardIsReentrant) {
   ASSERT_TRUE(QORTesting::GuardIsFree());
-  std::atomic<bool> otherThreadGotIt{false};
-  std::thread other;
   {
     om_guard outer;
     {
       om_guard inner;  // the holder may take it again
       EXPECT_FALSE(QORTesting::GuardIsFree());
     }
-    other = std::thread([&otherThreadGotIt] {
-      om_guard guard;
+    EXPECT_FALSE(QORTesting::GuardIsFree());
+  }
+  EXPECT_TRUE(QORTesting::GuardIsFree());
+}
+
+// The guard is held until the other thread is seen asleep in its attempt to
+// take it, the one place where it can wait, or seen holding it, which a
+// guard that did not exclude it would let it do at once: no time is
+// guessed.
+TEST(ComponentTest, TheGuardHoldsAnotherThreadBackUntilItIsGiven) {
+  if (!kSystemTellsAWaitingThread)
+    GTEST_SKIP() << "this system does not tell whether a thread waits";
+  std::atomic<long> otherThread{0};  // its number, once it is about to take the guard
+  std::atomic<bool> otherThreadGotIt{false};
+  std::thread other;
+  {
+    om_guard guard;
+    other = std::thread([&] {
+      otherThread = CurrentThreadNumber();
+      om_guard theirs;
       otherThreadGotIt = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    long number = 0;
+    while ((number = otherThread.load()) == 0) std::this_thread::yield();
+    while (!otherThreadGotIt && !ThreadWaits(number)) std::this_thread::yield();
     EXPECT_FALSE(otherThreadGotIt.load());
   }
   other.join();

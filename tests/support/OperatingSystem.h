@@ -27,4 +27,17 @@ void* FindLibrarySymbol(void* library, const char* name);
 // Gives back a handle from OpenLibrary.
 void CloseLibrary(void* library);
 
+// Whether the system tells whether a thread waits (ThreadWaits): Linux does,
+// through /proc; Windows has no such query that Wine answers.
+extern const bool kSystemTellsAWaitingThread;
+
+// The calling thread's number in the system, for ThreadWaits.
+long CurrentThreadNumber();
+
+// True when the thread `thread` (CurrentThreadNumber) of this process is
+// asleep in the system, waiting to be woken, as a thread held back by a
+// lock is; false when it runs or is ready to, and where the system does not
+// tell.
+bool ThreadWaits(long thread);
+
 #endif

@@ -25,3 +25,9 @@ void* FindLibrarySymbol(void* library, const char* name) {
 }
 
 void CloseLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
+
+const bool kSystemTellsAWaitingThread = false;
+
+long CurrentThreadNumber() { return static_cast<long>(GetCurrentThreadId()); }
+
+bool ThreadWaits(long) { return false; }

@@ -1,16 +1,15 @@
 #ifndef QORBrenmodModule_h
 #define QORBrenmodModule_h
 
-// Inside the module: its one module object.
+// Inside the module: Brenmod declared from its one list of interfaces, for
+// the interfaces' definitions and its registration table
+// (QORBrenmodModule.cpp): each interface's identifier and handle, its
+// registration function, the module object and the framework name that
+// every metaclass carries.
 
-class QOROMModule;
+#include "QORInterfaceDefinition.h"
+#include "QORInterfaceList.h"
 
-namespace Brenmod {
-
-// Address of the module object. Valid from load on, even before the object
-// is constructed, so registration may run at any time.
-QOROMModule* QORBrenmodModule();
-
-}  // namespace Brenmod
+QOR_DECLARE_INTERFACE_MODULE(Brenmod, "Brenframe", QOR_INTERFACE_LIST);
 
 #endif

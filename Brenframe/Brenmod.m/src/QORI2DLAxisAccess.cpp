@@ -1,5 +1,5 @@
 #include "QORI2DLAxisAccess.h"
 
-#include "QORInterfaceDefinition.h"
+#include "QORBrenmodModule.h"
 
-QOR_DEFINE_INTERFACE(QORI2DLAxisAccess, HANDLE)
+QOR_DEFINE_INTERFACE(Brenmod, QORI2DLAxisAccess, HANDLE);

@@ -1,5 +1,5 @@
 #include "QORI2DLPlaneAccess.h"
 
-#include "QORInterfaceDefinition.h"
+#include "QORBrenmodModule.h"
 
-QOR_DEFINE_INTERFACE(QORI2DLPlaneAccess, HANDLE)
+QOR_DEFINE_INTERFACE(Brenmod, QORI2DLPlaneAccess, HANDLE);

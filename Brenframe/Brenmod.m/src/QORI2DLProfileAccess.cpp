@@ -1,5 +1,5 @@
 #include "QORI2DLProfileAccess.h"
 
-#include "QORInterfaceDefinition.h"
+#include "QORBrenmodModule.h"
 
-QOR_DEFINE_INTERFACE(QORI2DLProfileAccess, HANDLE)
+QOR_DEFINE_INTERFACE(Brenmod, QORI2DLProfileAccess, HANDLE);

@@ -1,5 +1,5 @@
 #include "QORI2DLProfileGeoms.h"
 
-#include "QORInterfaceDefinition.h"
+#include "QORBrenmodModule.h"
 
-QOR_DEFINE_INTERFACE(QORI2DLProfileGeoms, HANDLE)
+QOR_DEFINE_INTERFACE(Brenmod, QORI2DLProfileGeoms, HANDLE);

@@ -1,5 +1,5 @@
 #include "QORI2DLProfileGetProperties.h"
 
-#include "QORInterfaceDefinition.h"
+#include "QORBrenmodModule.h"
 
-QOR_DEFINE_INTERFACE(QORI2DLProfileGetProperties, HANDLE)
+QOR_DEFINE_INTERFACE(Brenmod, QORI2DLProfileGetProperties, HANDLE);

@@ -1,5 +1,5 @@
 #include "QORI2DLProfileSetProperties.h"
 
-#include "QORInterfaceDefinition.h"
+#include "QORBrenmodModule.h"
 
-QOR_DEFINE_INTERFACE(QORI2DLProfileSetProperties, HANDLE)
+QOR_DEFINE_INTERFACE(Brenmod, QORI2DLProfileSetProperties, HANDLE);

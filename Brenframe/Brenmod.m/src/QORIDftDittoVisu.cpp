@@ -1,5 +1,5 @@
 #include "QORIDftDittoVisu.h"
 
-#include "QORInterfaceDefinition.h"
+#include "QORBrenmodModule.h"
 
-QOR_DEFINE_INTERFACE(QORIDftDittoVisu, NO_HANDLE)
+QOR_DEFINE_INTERFACE(Brenmod, QORIDftDittoVisu, NO_HANDLE);

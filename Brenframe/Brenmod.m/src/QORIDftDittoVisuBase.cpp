@@ -2,4 +2,4 @@
 
 #include "QORInterfaceDefinition.h"
 
-QOR_DEFINE_SPECIAL_MEMBERS(QORIDftDittoVisuBase)
+QOR_DEFINE_SPECIAL_MEMBERS(QORIDftDittoVisuBase);

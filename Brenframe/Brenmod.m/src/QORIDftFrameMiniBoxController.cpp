@@ -1,5 +1,5 @@
 #include "QORIDftFrameMiniBoxController.h"
 
-#include "QORInterfaceDefinition.h"
+#include "QORBrenmodModule.h"
 
-QOR_DEFINE_INTERFACE(QORIDftFrameMiniBoxController, HANDLE)
+QOR_DEFINE_INTERFACE(Brenmod, QORIDftFrameMiniBoxController, HANDLE);

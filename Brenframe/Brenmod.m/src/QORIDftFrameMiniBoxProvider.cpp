@@ -1,5 +1,5 @@
 #include "QORIDftFrameMiniBoxProvider.h"
 
-#include "QORInterfaceDefinition.h"
+#include "QORBrenmodModule.h"
 
-QOR_DEFINE_INTERFACE(QORIDftFrameMiniBoxProvider, HANDLE)
+QOR_DEFINE_INTERFACE(Brenmod, QORIDftFrameMiniBoxProvider, HANDLE);

@@ -1,5 +1,5 @@
 #include "QORIDrwPrintable.h"
 
-#include "QORInterfaceDefinition.h"
+#include "QORBrenmodModule.h"
 
-QOR_DEFINE_INTERFACE(QORIDrwPrintable, HANDLE)
+QOR_DEFINE_INTERFACE(Brenmod, QORIDrwPrintable, HANDLE);

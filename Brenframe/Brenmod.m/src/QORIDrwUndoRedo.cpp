@@ -1,5 +1,5 @@
 #include "QORIDrwUndoRedo.h"
 
-#include "QORInterfaceDefinition.h"
+#include "QORBrenmodModule.h"
 
-QOR_DEFINE_INTERFACE(QORIDrwUndoRedo, NO_HANDLE)
+QOR_DEFINE_INTERFACE(Brenmod, QORIDrwUndoRedo, NO_HANDLE);

@@ -1,5 +1,5 @@
 #include "QORISpecMemento.h"
 
-#include "QORInterfaceDefinition.h"
+#include "QORBrenmodModule.h"
 
-QOR_DEFINE_INTERFACE(QORISpecMemento, HANDLE)
+QOR_DEFINE_INTERFACE(Brenmod, QORISpecMemento, HANDLE);

@@ -18,15 +18,19 @@
 // initialised value is wrapped in QORLoadTimeValue: an aggregate of one
 // member, trivially destructible, so that no exit-time action is registered.
 
+#include "QORInterfaceModule.h"
+
 #define QOR_LOAD_ORDER(priority) __attribute__((init_priority(priority)))
 
-#define QOR_LOAD_ORDER_MODULE 1000        // QORBrenmodModule.cpp: the module object
-#define QOR_LOAD_ORDER_QOR_NOV4CONT 1001  // QORNewDimActivation.cpp: the six captures
-#define QOR_LOAD_ORDER_QOR_NEWDIM 1002
-#define QOR_LOAD_ORDER_QOR_NEW_PLUS_OLD 1003
-#define QOR_LOAD_ORDER_DIM_NO_LDRLDC 1004
-#define QOR_LOAD_ORDER_QOR_DIM_SLOPE 1005
-#define QOR_LOAD_ORDER_QOR_DIM_DEPTH 1006
+// The module object's (QORBrenmodModule.cpp) is the interface module's,
+// QOR_MODULE_OBJECT_LOAD_ORDER; the six captures of QORNewDimActivation.cpp
+// come after it, in their order.
+#define QOR_LOAD_ORDER_QOR_NOV4CONT (QOR_MODULE_OBJECT_LOAD_ORDER + 1)
+#define QOR_LOAD_ORDER_QOR_NEWDIM (QOR_MODULE_OBJECT_LOAD_ORDER + 2)
+#define QOR_LOAD_ORDER_QOR_NEW_PLUS_OLD (QOR_MODULE_OBJECT_LOAD_ORDER + 3)
+#define QOR_LOAD_ORDER_DIM_NO_LDRLDC (QOR_MODULE_OBJECT_LOAD_ORDER + 4)
+#define QOR_LOAD_ORDER_QOR_DIM_SLOPE (QOR_MODULE_OBJECT_LOAD_ORDER + 5)
+#define QOR_LOAD_ORDER_QOR_DIM_DEPTH (QOR_MODULE_OBJECT_LOAD_ORDER + 6)
 
 namespace Brenmod {
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr GUID kIdentifier = Brenmod::QORMakeGUID(IDENTIFIER_TEXT);
+constexpr GUID kIdentifier = QORMakeGUID(IDENTIFIER_TEXT);
 
 #ifdef EXPECTED_DATA1
 static_assert(kIdentifier.Data1 == EXPECTED_DATA1);

@@ -1,8 +1,8 @@
 #include "ModuleFileCheck.h"
 
 #include "File.h"
-#include "InspectFailure.h"
 #include "Library.h"
+#include "ModuleFileBytes.h"
 #include "ModuleImage.h"
 #include "ModuleSearch.h"
 #include "SystemError.h"
@@ -13,54 +13,74 @@ namespace {
 // module keeps it so, with its entries a pointer each.
 constexpr char kTableSection[] = "zukom";
 
+constexpr char kNotAModule[] = "is not a module of this platform: ";
+
+std::string Gibibytes(std::uint64_t bytes) { return std::to_string(bytes >> 30) + " GiB"; }
+
+ModuleFileRefused Refusal(ExitCode code, RefusedFileKind kind, const std::string& path,
+                          const std::string& reason, const char* ending = "") {
+  return ModuleFileRefused(code, kind, path + " " + reason + ending, reason);
+}
+
 }  // namespace
 
-CheckedModuleFile::CheckedModuleFile(std::unique_ptr<ModuleFile> openFile, std::string content)
-    : file(std::move(openFile)), image(std::move(content)) {}
+CheckedModuleFile::CheckedModuleFile(std::unique_ptr<ModuleFile> openFile, std::string module)
+    : file(std::move(openFile)), name(std::move(module)) {}
 CheckedModuleFile::~CheckedModuleFile() = default;
 CheckedModuleFile::CheckedModuleFile(CheckedModuleFile&&) noexcept = default;
 
-CheckedModuleFile CheckModuleFile(const std::string& path) {
-  std::unique_ptr<ModuleFile> file;
-  std::string image;
-  try {
-    file = std::make_unique<ModuleFile>(path);
-    image = file->Read();
-  } catch (const SystemError& error) {
-    throw InspectFailure(error.Cause() == SystemError::Kind::NotFound ? ExitCode::ModuleNotFound
-                                                                      : ExitCode::NotLoadable,
-                         error.what());
-  }
-  if (const std::optional<std::string> problem = SystemImageReader().Problem(image))
-    throw InspectFailure(ExitCode::NotLoadable, path + " " + *problem + "; not loaded");
-  return CheckedModuleFile(std::move(file), std::move(image));
+std::string NoMarkerReason(const std::string& marker) {
+  return kNotAModule + std::string("it exports no function ") + marker;
 }
 
-std::optional<ModuleFailure> WhyNoModule(const CheckedModuleFile& checked,
-                                         const std::string& name) {
+std::string CxxMarkerReason(const std::string& marker, const std::string& cxxSymbol) {
+  return kNotAModule + std::string("its marker ") + marker + " has C++ linkage (exported as " +
+         cxxSymbol + "); declare it extern \"C\"";
+}
+
+CheckedModuleFile CheckModuleFile(const std::string& path, const std::string& name) {
+  std::unique_ptr<ModuleFile> file;
+  try {
+    file = std::make_unique<ModuleFile>(path);
+  } catch (const SystemError& error) {
+    const bool absent = error.Cause() == SystemError::Kind::NotFound;
+    throw ModuleFileRefused(absent ? ExitCode::ModuleNotFound : ExitCode::NotLoadable,
+                            RefusedFileKind::Unknown, error.what(), error.Reason());
+  }
+  if (file->Size() > kLargestModuleFile)
+    throw Refusal(ExitCode::NotLoadable, RefusedFileKind::Unknown, path,
+                  "is " + std::to_string(file->Size()) + " bytes long, more than the " +
+                      Gibibytes(kLargestModuleFile) + " that a module file may have",
+                  "; not read");
+  CheckedModuleFile checked(std::move(file), name);
   const std::string marker = kMarkerPrefix + name;
-  const std::string& file = checked.file->Path();
-  if (SystemImageReader().ExportsFunction(checked.image, marker)) return std::nullopt;
-  const std::string_view image(checked.image);
-  if (image.substr(0, 4) !=
-          "\x7f"
-          "ELF" &&
-      image.substr(0, 2) != "MZ")
-    return ModuleFailure{ExitCode::NotLoadable,
-                         "not loadable: " + file +
-                             " is no library of this machine: of no object format that the "
-                             "loader takes"};
-  // A marker declared without extern "C" is exported under its C++ name,
-  // which the platform's tools do not look for.
-  const std::string cxxName = FreeFunctionSymbol(marker);
-  if (SystemImageReader().ExportsFunction(checked.image, cxxName))
-    return ModuleFailure{ExitCode::NotAModule,
-                         file + " is not a module of this platform: its marker " + marker +
-                             " has C++ linkage (exported as " + cxxName +
-                             "); declare it extern \"C\""};
-  return ModuleFailure{
-      ExitCode::NotAModule,
-      file + " is not a module of this platform: it exports no function " + marker};
+  const ModuleImageReader& reader = SystemImageReader();
+  try {
+    const ModuleFileBytes direct(*checked.file);
+    const BlockCachedBytes bytes(direct);
+    const std::optional<std::string> problem = reader.Problem(bytes);
+    const bool exportsMarker = reader.ExportsFunction(bytes, marker);
+    if (problem)
+      throw Refusal(ExitCode::NotLoadable,
+                    exportsMarker ? RefusedFileKind::Module : RefusedFileKind::NotAModule, path,
+                    *problem, "; not loaded");
+    if (!exportsMarker) {
+      // A marker declared without extern "C" is exported under its C++
+      // name, which the platform's tools do not look for.
+      const std::string cxxSymbol = FreeFunctionSymbol(marker);
+      throw Refusal(ExitCode::NotAModule, RefusedFileKind::NotAModule, path,
+                    reader.ExportsFunction(bytes, cxxSymbol) ? CxxMarkerReason(marker, cxxSymbol)
+                                                             : NoMarkerReason(marker));
+    }
+    checked.tableSectionSize = reader.SectionSize(bytes, kTableSection);
+    LibraryDependencies dependencies = reader.Dependencies(bytes);
+    checked.needed = std::move(dependencies.needed);
+    checked.searchPaths = std::move(dependencies.searchPaths);
+  } catch (const SystemError& error) {
+    throw ModuleFileRefused(ExitCode::NotLoadable, RefusedFileKind::Unknown, error.what(),
+                            error.Reason());
+  }
+  return checked;
 }
 
 std::vector<std::string> Contradictions(const ModuleReport& report,
@@ -69,10 +89,10 @@ std::vector<std::string> Contradictions(const ModuleReport& report,
   const std::string marker = kMarkerPrefix + report.name;
   if (report.markerSymbol != marker)
     found.push_back("its marker is " + marker + ", not the reported " + report.markerSymbol);
-  else if (!SystemImageReader().ExportsFunction(checked.image, marker))
-    found.push_back("the file exports no function " + marker);
-  if (const std::optional<std::uint64_t> section =
-          SystemImageReader().SectionSize(checked.image, kTableSection)) {
+  else if (report.name != checked.name)
+    found.push_back("the file was checked for the marker " + std::string(kMarkerPrefix) +
+                    checked.name);
+  if (const std::optional<std::uint64_t> section = checked.tableSectionSize) {
     std::uint64_t entries = 0;
     for (const RegistrationTable& table : report.tables)
       entries += static_cast<std::uint64_t>(table.size);

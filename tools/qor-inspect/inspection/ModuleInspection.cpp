@@ -5,6 +5,8 @@
 #include "GUID.h"
 #include "InspectFailure.h"
 #include "Library.h"
+#include "ModuleFileBytes.h"
+#include "ModuleFileCheck.h"
 #include "ModuleImage.h"
 #include "ModuleSearch.h"
 #include "Process.h"
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -117,7 +120,12 @@ std::string NamedAsShown(std::string message, const std::string& loaded,
   return message;
 }
 
-void* LoadThroughPlatform(const std::string& file, const std::string& shownFile) {
+// What the loader said of each library that the module needs and that it
+// refused to load first, by the name that the module needs it under.
+using Refusals = std::map<std::string, std::string>;
+
+void* LoadThroughPlatform(const std::string& file, const std::string& shownFile,
+                          const Refusals& refused) {
   std::string loaderMessage;
   void* handle = nullptr;
   const std::string toOpen = PathToOpen(file);
@@ -132,37 +140,41 @@ void* LoadThroughPlatform(const std::string& file, const std::string& shownFile)
         ExitCode::RegistrationFailed,
         shownFile + " raised an exception of unknown type while loaded and registered");
   }
-  if (!handle)
-    throw InspectFailure(ExitCode::NotLoadable,
-                         "not loadable: " + NamedAsShown(loaderMessage, toOpen, shownFile));
-  return handle;
+  if (handle) return handle;
+  // The loader then missed a library that was there but was refused
+  // itself, for what that one said.
+  for (const auto& [needed, refusal] : refused)
+    if (loaderMessage.rfind(needed + ":", 0) == 0) loaderMessage = refusal;
+  throw InspectFailure(ExitCode::NotLoadable,
+                       "not loadable: " + NamedAsShown(loaderMessage, toOpen, shownFile));
 }
 
 // The handed-over file is loaded by its descriptor's name, so the loader
 // would take $ORIGIN for the descriptors' folder: the dependencies that the
 // module finds through $ORIGIN are loaded first, from the module's own
 // folder, where they would be found were the module loaded by its name.
-void LoadOriginDependencies(const std::string& image, const std::string& file) {
-  const LibraryDependencies dependencies = SystemImageReader().Dependencies(image);
+Refusals LoadOriginDependencies(const LibraryDependencies& dependencies, const std::string& file) {
   const std::string origin = fs::path(file).parent_path().string();
   std::vector<std::string> folders;
-  for (std::string folder : dependencies.searchPaths) {
-    bool fromOrigin = false;
-    for (const char* token : {"${ORIGIN}", "$ORIGIN"})
-      for (std::size_t at = folder.find(token); at != std::string::npos; at = folder.find(token)) {
-        folder.replace(at, std::strlen(token), origin);
-        fromOrigin = true;
-      }
-    if (fromOrigin) folders.push_back(folder);
-  }
+  for (const std::string& folder : dependencies.searchPaths)
+    if (std::string expanded = WithOrigin(folder, origin); expanded != folder)
+      folders.push_back(std::move(expanded));
+  Refusals refused;
   for (const std::string& needed : dependencies.needed) {
     if (folders.empty() || IsLoaded(needed)) continue;
     for (const std::string& folder : folders) {
       const fs::path candidate = fs::path(folder) / needed;
       std::error_code error;
-      if (fs::is_regular_file(candidate, error) && LoadDependency(candidate.string())) break;
+      std::string refusal;
+      if (!fs::is_regular_file(candidate, error)) continue;
+      if (LoadDependency(candidate.string(), refusal)) {
+        refused.erase(needed);
+        break;
+      }
+      refused.emplace(needed, refusal);
     }
   }
+  return refused;
 }
 
 }  // namespace
@@ -174,8 +186,12 @@ LoadedModule LoadModule(const std::string& file) {
   // Exactly the file that the parent checked and handed over, whatever the
   // name `file` has come to denote since.
   try {
-    LoadOriginDependencies(ReadHandedOverFile(module.file), module.file);
-    module.handle = LoadThroughPlatform(HandedOverFileToLoad(module.file), module.file);
+    // Of the file, only what the loader reads of it too: its headers and
+    // its dynamic section.
+    const LibraryDependencies dependencies =
+        DependenciesOfFile(ModuleFile::HandedOver(module.file));
+    const Refusals refused = LoadOriginDependencies(dependencies, module.file);
+    module.handle = LoadThroughPlatform(HandedOverFileToLoad(module.file), module.file, refused);
   } catch (const SystemError& error) {
     throw InspectFailure(ExitCode::NotLoadable, error.what());
   }
@@ -187,17 +203,13 @@ LoadedModule LoadModule(const std::string& file) {
   const Query marker = OwnQuery(module.handle, module.markerSymbol);
   // A marker declared without extern "C" is exported under its C++ name,
   // which the platform's tools do not look for.
-  if (!marker && OwnQuery(module.handle, FreeFunctionSymbol(module.markerSymbol)))
+  const std::string cxxSymbol = FreeFunctionSymbol(module.markerSymbol);
+  if (!marker && OwnQuery(module.handle, cxxSymbol))
     throw InspectFailure(ExitCode::NotAModule,
-                         module.file + " is not a module of this platform: its marker " +
-                             module.markerSymbol + " has C++ linkage (exported as " +
-                             FreeFunctionSymbol(module.markerSymbol) +
-                             "); declare it extern \"C\"");
+                         module.file + " " + CxxMarkerReason(module.markerSymbol, cxxSymbol));
   if (!marker)
-    throw InspectFailure(ExitCode::NotAModule, module.file +
-                                                   " is not a module of this platform: it exports "
-                                                   "no function " +
-                                                   module.markerSymbol);
+    throw InspectFailure(ExitCode::NotAModule,
+                         module.file + " " + NoMarkerReason(module.markerSymbol));
   module.markerAnswer = marker();
   if (module.markerAnswer != 1)
     throw InspectFailure(ExitCode::NotAModule,

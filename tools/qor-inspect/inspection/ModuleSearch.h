@@ -1,9 +1,14 @@
 #ifndef ModuleSearch_h
 #define ModuleSearch_h
 
+#include "InspectFailure.h"
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+struct FolderContent;
 
 // What a module's marker export is named: the prefix, then the module's name.
 inline constexpr char kMarkerPrefix[] = "ORVANTEC_VORTA_INTERNAL_";
@@ -19,30 +24,69 @@ inline constexpr char kModulePathVariable[] = "QOR_MODULE_PATH";
 // current directory.
 std::vector<std::string> ModuleSearchPath(const std::optional<std::string>& option);
 
-// The module's file in the first directory that holds one, as FindModuleIn
-// looks for it. Raises InspectFailure (ModuleNotFound), naming the
-// directories, when none does.
-std::string FindModule(const std::string& name, const std::vector<std::string>& directories);
-
 // A module found on the search path.
 struct ModuleOnPath {
   std::string name;
-  std::string file;  // as FindModule finds it
+  std::string file;  // absolute; where the search finds the module
+  // Why `file` cannot be inspected, in words that follow its name ("is a
+  // directory", "is a dangling symbolic link", "cannot be opened:
+  // Permission denied"...); nothing for a file that can.
+  std::optional<std::string> problem;
 };
 
-// The files on the search path that are named as a module's, by name, each
-// where FindModule finds it; none is read.
-std::vector<ModuleOnPath> ModuleFilesOnPath(const std::vector<std::string>& directories);
+// A folder of the search path that could not be read.
+struct FolderProblem {
+  std::string folder;  // as the search path gives it
+  std::string cause;   // "does not exist", "is not a folder", "cannot be read: ..."
+};
 
-// Whether the file of `module` exports its marker function, as the file
-// says; false when it cannot be read. ExportsMarker asks the same of a
-// file's content, `image`.
-bool IsModuleFile(const ModuleOnPath& module);
-bool ExportsMarker(const std::string& image, const std::string& name);
+// What the search path holds: its modules in the order of their names
+// (ModuleNameKey), and the folders that it could not read, in the order
+// of the path.
+struct SearchPathListing {
+  std::vector<ModuleOnPath> modules;
+  std::vector<FolderProblem> folderProblems;
+};
 
-// The modules that the search path holds, by name, each where FindModule
-// finds it: the libraries named as FindModule looks for them that export
-// their marker function, as their files say; none is loaded.
-std::vector<ModuleOnPath> ModulesOnPath(const std::vector<std::string>& directories);
+// The files on the search path that are named as a module's, one per
+// module, each folder read once; none is opened. A module's file is the one
+// of the highest rank (ModuleFileRank) among the regular files of the first
+// folder that holds any. Where no folder holds a regular file of a module,
+// an entry named as its file that is something else (a directory, a FIFO,
+// a socket, a dangling link, a loop of links) stands for it, with its
+// problem: the first on the path, the highest in rank within its folder.
+// With `names`, only the modules of those names, and the folders after
+// the one where the last of them is found are not read.
+SearchPathListing ListSearchPath(
+    const std::vector<std::string>& directories,
+    const std::optional<std::vector<std::string>>& names = std::nullopt);
+
+// How the search reads a folder: system/Folder.h's ReadFolder, or a test's
+// stand-in, which this form of ListSearchPath takes.
+using FolderReader = std::function<FolderContent(
+    const std::string& folder, const std::function<bool(const std::string& name)>& wanted)>;
+SearchPathListing ListSearchPath(const std::vector<std::string>& directories,
+                                 const std::optional<std::vector<std::string>>& names,
+                                 const FolderReader& readFolder);
+
+// A module looked up by its name: its file, or why it has none.
+struct ModuleLookup {
+  std::string name;                      // as asked
+  std::string file;                      // absolute; empty when not found
+  std::optional<ModuleFailure> failure;  // ModuleNotFound, naming the folders
+};
+
+// The module `name` in `listing`, which ListSearchPath made of
+// `directories`: as FindModules finds it, for a caller that keeps one
+// listing for many lookups.
+ModuleLookup LookUpModule(const SearchPathListing& listing, const std::string& name,
+                          const std::vector<std::string>& directories);
+
+// Each of `names`, in their order, where ListSearchPath finds it: its file,
+// or ModuleNotFound when the path holds none, naming the folders searched
+// (with their problems), or the entry that stands for it and its problem.
+// The folders are read once for all names.
+std::vector<ModuleLookup> FindModules(const std::vector<std::string>& names,
+                                      const std::vector<std::string>& directories);
 
 #endif

@@ -3,6 +3,7 @@
 #include "File.h"
 #include "FileName.h"
 #include "InspectFailure.h"
+#include "MissingLibrary.h"
 #include "Process.h"
 #include "ReportJson.h"
 #include "ReportValidity.h"
@@ -114,9 +115,11 @@ ChildAnswer ChildResult(const ToolProcessEnd& end, const std::string& file,
 }
 
 // The failure that the child sent, shortened, if a child may send it: only
-// what an inspection finds in the child itself. Raises std::runtime_error
-// otherwise, and nlohmann's errors for what is not of its form.
-ModuleFailure FailureFrom(const Json& json) {
+// what an inspection finds in the child itself; a refusal by the loader
+// with who needs what, as the files of the module `checked` show it.
+// Raises std::runtime_error otherwise, and nlohmann's errors for what is
+// not of its form.
+ModuleFailure FailureFrom(const Json& json, const CheckedModuleFile& checked) {
   if (json.size() != 2) throw std::runtime_error("its failure holds other fields");
   // A number of any size parses; only an int is read as one.
   const Json& exitCode = json.at("exitCode");
@@ -126,7 +129,10 @@ ModuleFailure FailureFrom(const Json& json) {
   if (!IsExitCode(code) || !IsChildFailure(static_cast<ExitCode>(code)))
     throw std::runtime_error("it ends with the failure code " + std::to_string(code) +
                              ", which an inspection cannot give");
-  return {static_cast<ExitCode>(code), Shortened(json.at("message").get<std::string>())};
+  std::string message = json.at("message").get<std::string>();
+  if (code == static_cast<int>(ExitCode::NotLoadable))
+    message = WithMissingLibrary(checked, Shortened(message));
+  return {static_cast<ExitCode>(code), Shortened(message)};
 }
 
 std::string Joined(const std::vector<std::string>& texts) {
@@ -196,7 +202,7 @@ ModuleReport TakeReport(const ToolProcessEnd& end, const CheckedModuleFile& chec
       if (const std::vector<std::string> found = Contradictions(report, checked); !found.empty())
         throw std::runtime_error("the file says otherwise: " + Joined(found));
     } else {
-      report.failure = FailureFrom(result.at(kFailureKey));
+      report.failure = FailureFrom(result.at(kFailureKey), checked);
     }
   } catch (const std::exception& error) {
     report = ModuleReport();
@@ -223,7 +229,7 @@ DemoReport TakeDemoReport(const ToolProcessEnd& end, const CheckedModuleFile& ch
       if (const std::vector<std::string> defects = ReportDefects(report); !defects.empty())
         throw std::runtime_error(Joined(defects));
     } else {
-      failure = FailureFrom(result.at(kFailureKey));
+      failure = FailureFrom(result.at(kFailureKey), checked);
     }
   } catch (const std::exception& error) {
     failure = Refused(file, Shortened(error.what()));

@@ -99,10 +99,22 @@ std::string Counted(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// "14 entries: 12 registration functions and 2 null end marks": what each
+// entry counted is. A valid table's first and last entries are its end marks;
+// any other null entry lies between them.
+std::string EntriesText(const RegistrationTable& table) {
+  const std::size_t size = table.size > 0 ? static_cast<std::size_t>(table.size) : 0;
+  const std::size_t functions = table.entries.size();
+  const std::size_t marks = std::min<std::size_t>(size, 2);
+  const std::size_t others = size > functions + marks ? size - functions - marks : 0;
+  std::string text = Counted(size, "entry", "entries") + ": " +
+                     Counted(functions, "registration function", "registration functions");
+  if (others > 0) text += ", " + Counted(others, "null entry", "null entries");
+  return text + " and " + Counted(marks, "null end mark", "null end marks");
+}
+
 void AppendTable(std::string& out, const RegistrationTable& table, const std::string& title) {
-  out += "  " + title + ": " + Counted(static_cast<std::size_t>(table.size), "entry", "entries") +
-         ", " + Counted(table.entries.size(), "registration function", "registration functions") +
-         "\n";
+  out += "  " + title + ": " + EntriesText(table) + "\n";
   std::vector<Row> rows{
       {"entry", "interface", "identifier", "framework", "parent", "kind", "bound"}};
   for (const TableEntry& entry : table.entries) {

@@ -15,13 +15,10 @@ constexpr char kNoMarkerKey[] = "noMarker";
 InspectionResult InspectTarget(const InspectionTarget& target, const InspectionLimits& limits) {
   InspectionResult result;
   try {
-    const CheckedModuleFile checked = CheckModuleFile(target.file);
-    if (std::optional<ModuleFailure> verdict = WhyNoModule(checked, target.name)) {
-      result.noMarker = true;
-      result.report.failure = std::move(verdict);
-    } else {
-      result.report = InspectInChild(checked, limits);
-    }
+    result.report = InspectInChild(CheckModuleFile(target.file, target.name), limits);
+  } catch (const ModuleFileRefused& refusal) {
+    result.noMarker = refusal.FileKind() == RefusedFileKind::NotAModule;
+    result.report.failure = ModuleFailure{refusal.Code(), refusal.what()};
   } catch (const InspectFailure& failure) {
     result.report.failure = ModuleFailure{failure.Code(), failure.what()};
   }

@@ -9,9 +9,7 @@
 DemoOutcome RunDemo(const RunRequest& request, const ModuleSource& source) {
   const ModuleReport target = RequestedModule(request.modules.front(), source);
   if (target.failure) throw InspectFailure(target.failure->code, target.failure->message);
-  const CheckedModuleFile checked = CheckModuleFile(target.file);
-  if (const std::optional<ModuleFailure> verdict = WhyNoModule(checked, target.name))
-    throw InspectFailure(verdict->code, verdict->message);
+  const CheckedModuleFile checked = CheckModuleFile(target.file, target.name);
   DemoOutcome outcome;
   outcome.report = DemoInChild(checked, request.limits);
   outcome.report.module = target.name;

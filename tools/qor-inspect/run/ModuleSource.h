@@ -5,6 +5,8 @@
 // asks through this interface, so that its rules are tested without a
 // folder (tests/inspect/RunTest.cpp); SearchPathSource.h is the real one.
 
+#include "ModuleSearch.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,12 +19,6 @@ struct ListedFile {
   // Why it cannot be a module's file (a directory, a FIFO, a dangling
   // link...): the run skips it with one line. None for a regular file.
   std::optional<std::string> problem;
-};
-
-// A folder of the search path that could not be read, and why.
-struct FolderProblem {
-  std::string folder;
-  std::string cause;  // "does not exist", "cannot be read: Permission denied"
 };
 
 struct SearchPathFiles {

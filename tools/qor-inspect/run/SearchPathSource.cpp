@@ -1,28 +1,8 @@
 #include "SearchPathSource.h"
 
-#include "File.h"
+#include "InspectFailure.h"
+#include "ModuleFileCheck.h"
 #include "ModuleSearch.h"
-#include "SystemError.h"
-
-#include <filesystem>
-
-namespace fs = std::filesystem;
-
-namespace {
-
-// Why `folder` cannot be listed, or nothing.
-std::optional<std::string> FolderProblemOf(const std::string& folder) {
-  std::error_code error;
-  const fs::file_status status = fs::status(folder, error);
-  if (status.type() == fs::file_type::not_found) return std::string("does not exist");
-  if (error) return "cannot be read: " + error.message();
-  if (status.type() != fs::file_type::directory) return std::string("is not a folder");
-  fs::directory_iterator it(folder, error);
-  if (error) return "cannot be read: " + error.message();
-  return std::nullopt;
-}
-
-}  // namespace
 
 SearchPathSource::SearchPathSource(std::vector<std::string> folders)
     : folders_(std::move(folders)) {}
@@ -30,24 +10,34 @@ SearchPathSource::SearchPathSource(std::vector<std::string> folders)
 SearchPathFiles SearchPathSource::Files() const {
   SearchPathFiles files;
   files.folders = folders_;
-  for (const std::string& folder : folders_)
-    if (std::optional<std::string> problem = FolderProblemOf(folder))
-      files.folderProblems.push_back({folder, std::move(*problem)});
-  for (ModuleOnPath& module : ModuleFilesOnPath(folders_))
-    files.files.push_back({std::move(module.name), std::move(module.file), std::nullopt});
+  const SearchPathListing& listing = Listing();
+  files.folderProblems = listing.folderProblems;
+  for (const ModuleOnPath& module : listing.modules)
+    files.files.push_back({module.name, module.file, module.problem});
   return files;
 }
 
 std::string SearchPathSource::Find(const std::string& name) const {
-  return fs::absolute(FindModule(name, folders_)).lexically_normal().string();
+  const ModuleLookup lookup = LookUpModule(Listing(), name, folders_);
+  if (lookup.failure) throw InspectFailure(lookup.failure->code, lookup.failure->message);
+  return lookup.file;
 }
 
 FileVerdict SearchPathSource::Verdict(const ListedFile& listed) const {
   try {
-    return ExportsMarker(ReadModuleFile(listed.file), listed.name)
-               ? FileVerdict{FileVerdict::Kind::Module, ""}
-               : FileVerdict{FileVerdict::Kind::NotAModule, ""};
-  } catch (const SystemError& error) {
-    return {FileVerdict::Kind::Unreadable, error.what()};
+    CheckModuleFile(listed.file, listed.name);
+    return {FileVerdict::Kind::Module, ""};
+  } catch (const ModuleFileRefused& refusal) {
+    // A file that shows its marker but cannot be loaded cannot be told
+    // either, as one that cannot be read.
+    if (refusal.FileKind() == RefusedFileKind::NotAModule)
+      return {FileVerdict::Kind::NotAModule, refusal.what()};
+    return {FileVerdict::Kind::Unreadable, refusal.what()};
   }
+}
+
+const SearchPathListing& SearchPathSource::Listing() const {
+  // Read once, for every lookup of the run.
+  if (!listing_) listing_ = ListSearchPath(folders_);
+  return *listing_;
 }

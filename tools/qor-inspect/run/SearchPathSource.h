@@ -5,6 +5,9 @@
 
 #include "ModuleSource.h"
 
+#include "ModuleSearch.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +21,10 @@ public:
   FileVerdict Verdict(const ListedFile& listed) const override;
 
 private:
+  const SearchPathListing& Listing() const;
+
   std::vector<std::string> folders_;
+  mutable std::optional<SearchPathListing> listing_;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -37,6 +38,14 @@ std::string EncodeType(const std::string& type, std::vector<std::string>& candid
 std::string PlatformLibraryDirectory() {
   const std::string file = PlatformLibraryFile();
   return file.empty() ? file : std::filesystem::path(file).parent_path().string();
+}
+
+std::string WithOrigin(std::string folder, const std::string& origin) {
+  for (const std::string_view token : {std::string_view("${ORIGIN}"), std::string_view("$ORIGIN")})
+    for (std::size_t at = folder.find(token); at != std::string::npos;
+         at = folder.find(token, at + origin.size()))
+      folder.replace(at, token.size(), origin);
+  return folder;
 }
 
 std::string FreeFunctionSymbol(const std::string& function) {

@@ -27,8 +27,20 @@ std::vector<std::string> LoadedLibraryFiles();
 bool IsLoaded(const std::string& name);
 
 // Loads the library `path` as a dependency of a module about to be loaded,
-// for the rest of the process; false when the loader refuses it.
-bool LoadDependency(const std::string& path);
+// for the rest of the process; false when the loader refuses it, with its
+// words in `loaderMessage`.
+bool LoadDependency(const std::string& path, std::string& loaderMessage);
+
+// The folders where the loader looks for a library that another one needs,
+// after those that the other names itself (DT_RPATH, DT_RUNPATH): those of
+// LD_LIBRARY_PATH, then the system's, as the loader of this process has
+// them. Empty where the system does not tell (Windows).
+std::vector<std::string> LoaderSearchFolders();
+
+// The folder `folder` of a library's search path as the loader reads it
+// for a library in the folder `origin`: with $ORIGIN (or ${ORIGIN])
+// replaced by it.
+std::string WithOrigin(std::string folder, const std::string& origin);
 
 // In the child: whether the library of `handle` is the file that the parent
 // handed over (see ModuleFile): on Linux the device and inode of its

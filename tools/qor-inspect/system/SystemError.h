@@ -14,11 +14,19 @@ public:
     NotFound,  // no such file
     Refused,   // anything else the system would not do
   };
-  SystemError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  SystemError(Kind kind, const std::string& message)
+      : std::runtime_error(message), kind_(kind), reason_(message) {}
+  // About one file: `what()` is "<subject> <reason>", and Reason() the
+  // reason alone ("cannot be opened: Permission denied"), for a list that
+  // names the file itself.
+  SystemError(Kind kind, const std::string& subject, const std::string& reason)
+      : std::runtime_error(subject + " " + reason), kind_(kind), reason_(reason) {}
   Kind Cause() const { return kind_; }
+  const std::string& Reason() const { return reason_; }
 
 private:
   Kind kind_;
+  std::string reason_;
 };
 
 #endif

@@ -3,14 +3,17 @@
 #include "Descriptors.h"
 
 #include <dlfcn.h>
+#include <gnu/lib-names.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -87,8 +90,32 @@ bool IsLoaded(const std::string& name) {
   return true;
 }
 
-bool LoadDependency(const std::string& path) {
-  return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr;
+bool LoadDependency(const std::string& path, std::string& loaderMessage) {
+  if (dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return true;
+  const char* message = dlerror();
+  loaderMessage = message ? message : path + ": refused by the loader";
+  return false;
+}
+
+std::vector<std::string> LoaderSearchFolders() {
+  // Asked for libc, which names no folder of its own: what is left is
+  // LD_LIBRARY_PATH's and the system's.
+  void* libc = dlopen(LIBC_SO, RTLD_LAZY | RTLD_NOLOAD);
+  if (!libc) return {};
+  std::vector<std::string> folders;
+  Dl_serinfo size{};
+  if (dlinfo(libc, RTLD_DI_SERINFOSIZE, &size) == 0) {
+    // Dl_serinfo ends in an array that the loader fills past the struct.
+    std::vector<std::max_align_t> storage(size.dls_size / sizeof(std::max_align_t) + 1);
+    auto* information = reinterpret_cast<Dl_serinfo*>(storage.data());
+    information->dls_size = size.dls_size;
+    information->dls_cnt = size.dls_cnt;
+    if (dlinfo(libc, RTLD_DI_SERINFO, information) == 0)
+      for (unsigned int at = 0; at < information->dls_cnt; ++at)
+        folders.emplace_back(information->dls_serpath[at].dls_name);
+  }
+  dlclose(libc);
+  return folders;
 }
 
 bool IsHandedOverLibrary(void* handle) {

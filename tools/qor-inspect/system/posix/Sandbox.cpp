@@ -138,7 +138,7 @@ int LastCapability() {
 
 struct Prepared {
   std::optional<SandboxFacts> facts;
-  int rules = -1;  // the Landlock rules, kept open for every child
+  int rules = -1;                // the Landlock rules, kept open for every child
   bool noNewPrivileges = false;  // also without Landlock: no setuid program gives any
   bool dropCapabilities = false;
   int lastCapability = CAP_LAST_CAP;

@@ -12,13 +12,13 @@ namespace {
 constexpr char kSuffix[] = ".dll";
 constexpr std::size_t kSuffixLength = sizeof kSuffix - 1;
 
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // File names are compared without regard to case, as the system does.
 bool EndsWithSuffix(const std::string& fileName) {
   if (fileName.size() <= kSuffixLength) return false;
-  for (std::size_t at = 0; at < kSuffixLength; ++at) {
-    const char c = fileName[fileName.size() - kSuffixLength + at];
-    if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != kSuffix[at]) return false;
-  }
+  for (std::size_t at = 0; at < kSuffixLength; ++at)
+    if (Lower(fileName[fileName.size() - kSuffixLength + at]) != kSuffix[at]) return false;
   return true;
 }
 
@@ -29,18 +29,20 @@ bool IsValidModuleName(const std::string& name) {
          name.find("..") == std::string::npos;
 }
 
-std::optional<std::string> FindModuleIn(const std::string& directory, const std::string& name) {
-  const fs::path file = fs::path(directory) / (name + kSuffix);
-  std::error_code error;
-  if (fs::is_regular_file(file, error)) return file.string();
-  return std::nullopt;
+std::optional<std::uint64_t> ModuleFileRank(const std::string& fileName) {
+  if (!EndsWithSuffix(fileName) ||
+      !IsValidModuleName(fileName.substr(0, fileName.size() - kSuffixLength)))
+    return std::nullopt;
+  return 0;
+}
+
+std::string ModuleNameKey(const std::string& name) {
+  std::string key = name;
+  for (char& c : key) c = Lower(c);
+  return key;
 }
 
 std::string ModuleFileNames(const std::string& name) { return name + kSuffix; }
-
-bool IsModuleFileName(const std::string& fileName, const std::string& name) {
-  return EndsWithSuffix(fileName) && fileName.size() == name.size() + kSuffixLength;
-}
 
 std::string ModuleNameOfFile(const std::string& path) {
   std::string name = fs::path(path).filename().string();

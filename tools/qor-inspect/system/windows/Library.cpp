@@ -1,5 +1,7 @@
 #include "Library.h"
 
+#include "WindowsError.h"
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 // After windows.h, which it needs.
@@ -81,6 +83,12 @@ bool InLibrary(void* handle, const void* address) {
 
 bool IsLoaded(const std::string& name) { return GetModuleHandleA(name.c_str()) != nullptr; }
 
-bool LoadDependency(const std::string& path) { return LoadLibraryA(path.c_str()) != nullptr; }
+bool LoadDependency(const std::string& path, std::string& loaderMessage) {
+  if (LoadLibraryA(path.c_str())) return true;
+  loaderMessage = path + ": " + WindowsErrorText(GetLastError());
+  return false;
+}
+
+std::vector<std::string> LoaderSearchFolders() { return {}; }
 
 bool IsHandedOverLibrary(void*) { return true; }
