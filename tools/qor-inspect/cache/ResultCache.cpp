@@ -280,16 +280,24 @@ std::string PackIds(const std::vector<std::int64_t>& ids) {
   return bytes;
 }
 
-std::vector<std::int64_t> UnpackIds(std::string_view bytes) {
+// `bytes` as ids are packed, or refused.
+std::string_view PackedIds(std::string_view bytes) {
   if (bytes.size() % 8 || bytes.size() / 8 > kMostLibraries)
     Columns::Refuse("libraries not of their form");
+  return bytes;
+}
+
+std::int64_t IdAt(std::string_view packed, std::size_t index) {
+  std::uint64_t id = 0;
+  for (int byte = 7; byte >= 0; --byte)
+    id = id << 8 | static_cast<unsigned char>(packed[index * 8 + static_cast<std::size_t>(byte)]);
+  return static_cast<std::int64_t>(id);
+}
+
+std::vector<std::int64_t> UnpackIds(std::string_view bytes) {
+  const std::string_view packed = PackedIds(bytes);
   std::vector<std::int64_t> ids;
-  for (std::size_t at = 0; at < bytes.size(); at += 8) {
-    std::uint64_t id = 0;
-    for (int byte = 7; byte >= 0; --byte)
-      id = id << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(byte)]);
-    ids.push_back(static_cast<std::int64_t>(id));
-  }
+  for (std::size_t at = 0; at < packed.size() / 8; ++at) ids.push_back(IdAt(packed, at));
   return ids;
 }
 
@@ -322,11 +330,12 @@ constexpr char kRowColumns[] =
 
 }  // namespace
 
-// One row of `results`, its columns read and held to their forms.
+// One row of `results`, its columns read and held to their forms; it
+// holds while its statement stays on the row.
 struct ResultCache::Row {
   std::int64_t id = 0;
   FileIdentity identity;
-  std::vector<std::int64_t> libraries;
+  std::string_view libraries;       // packed ids
   std::optional<std::string> name;  // none: no module
   std::optional<ModuleFailure> failure;
 
@@ -336,7 +345,7 @@ struct ResultCache::Row {
     Row row;
     row.id = columns.Integer(at);
     row.identity = columns.Identity(at + 1);
-    row.libraries = UnpackIds(columns.Bytes(at + 7));
+    row.libraries = PackedIds(columns.Bytes(at + 7));
     row.name = columns.OptionalText(at + 8, kLongestReportText);
     if (!columns.Null(at + 9)) {
       const std::int64_t code = columns.Integer(at + 9);
@@ -468,7 +477,7 @@ std::optional<std::string> ResultCache::WhyNotOurs() {
 void ResultCache::MakeAnew() {
   madeAnew_ = true;
   served_.clear();
-  servedOrder_.clear();
+  servedIds_.clear();
   sections_.clear();
   environment_.reset();
   libraries_.reset();
@@ -600,7 +609,8 @@ const std::optional<FileIdentity>& ResultCache::IdentityNow(const std::string& f
 // a library it rests on. Raises RowRefused for a library it cannot name.
 std::optional<std::string> ResultCache::WhyNotHolding(const Row& row, const Asked& asked) {
   if (row.identity != asked.identity) return std::string("its file changed");
-  for (const std::int64_t id : row.libraries) {
+  for (std::size_t at = 0; at < row.libraries.size() / 8; ++at) {
+    const std::int64_t id = IdAt(row.libraries, at);
     // Thousands of results rest on the same few libraries: each is judged
     // once a run.
     auto holds = libraryHolds_.find(id);
@@ -678,8 +688,8 @@ std::vector<std::optional<ResultCache::Entry>> ResultCache::Find(const std::vect
     return std::vector<std::optional<Entry>>(asked.size());
   }
   for (std::size_t at = 0; at < asked.size(); ++at)
-    if (found[at] && served_.emplace(asked[at].file, ids[at]).second)
-      servedOrder_.push_back(asked[at].file);
+    if (found[at] && served_.emplace(asked[at].file, servedIds_.size()).second)
+      servedIds_.push_back(ids[at]);
   return found;
 }
 
@@ -782,7 +792,7 @@ std::map<std::string, std::vector<RegistrationTable>> ResultCache::Registering(
   std::map<std::string, std::vector<RegistrationTable>> registering;
   if (!database_ || served_.empty()) return registering;
   std::unordered_map<std::int64_t, const std::string*> files;
-  for (const auto& [file, id] : served_) files.emplace(id, &file);
+  for (const auto& [file, at] : served_) files.emplace(servedIds_[at], &file);
   try {
     // Each term on an index of its own: a warm --find reads the rows that
     // answer it and no other.
@@ -827,16 +837,18 @@ std::map<std::string, std::vector<RegistrationTable>> ResultCache::Registering(
 }
 
 std::optional<ModuleSection> ResultCache::Section(const std::string& file, ReportFormat format) {
-  if (!database_ || !served_.count(file)) return std::nullopt;
-  if (!sections_.count(file)) {
-    const auto at = std::find(servedOrder_.begin(), servedOrder_.end(), file);
-    ReadSections(static_cast<std::size_t>(at - servedOrder_.begin()), format);
-  }
-  const auto section = sections_.find(file);
-  if (section == sections_.end()) return std::nullopt;
-  std::optional<ModuleSection> taken = std::move(section->second);
-  sections_.erase(section);
-  return taken;
+  if (!database_) return std::nullopt;
+  const auto served = served_.find(file);
+  if (served == served_.end()) return std::nullopt;
+  const std::size_t at = served->second;
+  const auto inWindow = [&] {
+    return database_ && at >= sectionsFrom_ && at < sectionsFrom_ + sections_.size();
+  };
+  // A section is handed out once; a file named twice in a run reads it again.
+  if (!inWindow() || taken_[at - sectionsFrom_]) ReadSections(at, format);
+  if (!inWindow()) return std::nullopt;
+  taken_[at - sectionsFrom_] = true;
+  return std::move(sections_[at - sectionsFrom_]);
 }
 
 // The sections of the served reports from `from` on, a batch of them in one
@@ -851,14 +863,17 @@ void ResultCache::ReadSections(std::size_t from, ReportFormat format) {
       query = "SELECT object, '' FROM documents WHERE result = ?1";
       break;
   }
+  sections_.clear();
+  taken_.clear();
+  sectionsFrom_ = from;
   std::vector<std::int64_t> unusable;
   try {
     Transaction read(*database_, Transaction::Kind::Read);
     Statement sections(*database_, query);
-    for (std::size_t at = from; at < servedOrder_.size() && at < from + kBatch; ++at) {
-      const std::string& file = servedOrder_[at];
-      const std::int64_t id = served_.at(file);
-      std::optional<ModuleSection>& section = sections_[file];
+    for (std::size_t at = from; at < servedIds_.size() && at < from + kBatch; ++at) {
+      const std::int64_t id = servedIds_[at];
+      std::optional<ModuleSection>& section = sections_.emplace_back();
+      taken_.push_back(false);
       sections.Bind(1, id);
       try {
         if (!sections.Step()) Columns::Refuse("its row was replaced meanwhile, by another run");
@@ -868,13 +883,14 @@ void ResultCache::ReadSections(std::size_t from, ReportFormat format) {
       } catch (const RowRefused& refused) {
         section.reset();
         unusable.push_back(id);
-        warn_("the result cache " + file_ + " holds a report of " + file +
+        warn_("the result cache " + file_ + " holds a report of " + FileServedAs(at) +
               " that is not shown: " + refused.what() + "; the next run inspects it again");
       }
       sections.Reset();
     }
     read.Commit();
   } catch (const std::exception& error) {
+    sections_.clear();
     Failed(error);
     return;
   }
@@ -888,6 +904,14 @@ void ResultCache::ReadSections(std::size_t from, ReportFormat format) {
   } catch (const std::exception& error) {
     Failed(error);
   }
+}
+
+// The file of the result served `at`-th, for a line that names it: one
+// lookup, taken only when a line is written.
+const std::string& ResultCache::FileServedAs(std::size_t at) const {
+  for (const auto& [file, index] : served_)
+    if (index == at) return file;
+  return file_;
 }
 
 void ResultCache::Keep(const std::string& file, const FileIdentity& identity,
@@ -1043,5 +1067,6 @@ void ResultCache::Failed(const std::exception& error) {
   }
   database_.reset();
   served_.clear();
-  servedOrder_.clear();
+  servedIds_.clear();
+  sections_.clear();
 }

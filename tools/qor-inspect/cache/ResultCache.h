@@ -132,6 +132,7 @@ private:
   void ReadWhole(std::vector<std::optional<Entry>>& found, const std::vector<Asked>& asked,
                  const std::vector<std::int64_t>& ids);
   void ReadSections(std::size_t from, ReportFormat format);
+  const std::string& FileServedAs(std::size_t at) const;
   void Write();
   void Flush();
   // What to do when SQLite fails: a damaged file is made anew (once a
@@ -151,10 +152,14 @@ private:
   std::optional<std::unordered_map<std::int64_t, Library>> libraries_;
   std::unordered_map<std::int64_t, bool> libraryHolds_;  // by id: as it was
   std::map<std::string, std::optional<FileIdentity>> identities_;
-  // What Find served: its row, by file, and the files in the order served.
-  std::unordered_map<std::string, std::int64_t> served_;
-  std::vector<std::string> servedOrder_;
-  std::unordered_map<std::string, std::optional<ModuleSection>> sections_;
+  // What Find served: by file, its place in the order served, and the row
+  // of each in that order.
+  std::unordered_map<std::string, std::size_t> served_;
+  std::vector<std::int64_t> servedIds_;
+  // The sections read, of the served from sectionsFrom_ on.
+  std::vector<std::optional<ModuleSection>> sections_;
+  std::vector<bool> taken_;  // of sections_: handed out
+  std::size_t sectionsFrom_ = 0;
   std::vector<Pending> pending_;
   std::optional<std::string> unsaved_;
 };
