@@ -170,19 +170,15 @@ TEST_F(ResultCacheTest, WhatIsKeptIsReadAsFarAsAskedWhileItsFilesAreAsTheyWere) 
   verdict.name = "A";
   verdict.file = inspected.file;
   verdict.cached = true;
+  ModuleReport registrations = verdict;
+  registrations.tables = Registrations(inspected).tables;
+  registrations.loadedWith = Registrations(inspected).loadedWith;
   const struct {
     ResultCache::Detail detail;
     ModuleReport expected;
   } cases[] = {
       {ResultCache::Detail::Verdict, verdict},
-      {ResultCache::Detail::Registrations,
-       [&] {
-         ModuleReport read = Registrations(inspected);
-         ModuleReport expected = verdict;
-         expected.tables = read.tables;
-         expected.loadedWith = read.loadedWith;
-         return expected;
-       }()},
+      {ResultCache::Detail::Registrations, registrations},
       {ResultCache::Detail::Whole, Cached(inspected)},
   };
   for (const auto& c : cases) {
