@@ -18,12 +18,19 @@ an error (a reference not given back, a wrong answer, a load that ran the
 wrong registration table, a thread that could not be pinned): then it
 measured something else.
 
-  ratios.py <benchmarks.json> <thread_rows.json> [--document FILE] [--plot-data DIR]
+It also reads the JSON of brenframe_installation_bench (qor-inspect over
+synthetic installations, against its floors and its peer, each row a sample
+per repetition of each contender, run in turn): a ratio is taken within
+each round, and the table gives its median and quartiles.
 
-With --document, the part of FILE between the two marker lines below is
-replaced by the table; everything else in FILE stays as it is. With
---plot-data, the thread rows and the compound rows are also written to
-DIR/threads.dat and DIR/compound.dat for the plots (bench/plots/).
+  ratios.py <benchmarks.json> <thread_rows.json> <installation.json>
+            [--document FILE] [--plot-data DIR]
+
+With --document, the parts of FILE between each pair of marker lines below
+are replaced by the tables; everything else in FILE stays as it is. With
+--plot-data, the thread rows, the compound rows and the installation rows
+are also written to DIR/threads.dat, DIR/compound.dat and
+DIR/installation.dat for the plots (bench/plots/).
 """
 
 import argparse
@@ -36,6 +43,9 @@ import sys
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 BEGIN = "<!-- The table below is written by bench/run --update-docs. -->"
 END = "<!-- End of the table written by bench/run. -->"
+INSTALLATION_BEGIN = ("<!-- The installation table below is written by bench/run"
+                      " --update-docs. -->")
+INSTALLATION_END = "<!-- End of the installation table written by bench/run. -->"
 
 
 class Series:
@@ -512,11 +522,15 @@ def plot_block(stream, title, points):
 
 
 def write_plot_data(directory, bench, threads):
+    """Each plot's data in three files: NAME.dat (the measured paths),
+    NAME-anchors.dat (their anchors and floors) and NAME-goals.dat (the
+    goals, as lines)."""
     os.makedirs(directory, exist_ok=True)
-    with open(os.path.join(directory, "threads.dat"), "w") as stream:
+    with open(os.path.join(directory, "threads.dat"), "w") as measured, \
+            open(os.path.join(directory, "threads-anchors.dat"), "w") as anchors:
         # The shared increment is left out: at a hundred times its one-thread
         # time it would flatten every other line.
-        for label, path, _ in THREAD_PATHS:
+        for label, path, goal in THREAD_PATHS:
             if path == "AnchorSharedIncrement":
                 continue
             alone, ratios = threads.row(path)
@@ -524,16 +538,261 @@ def write_plot_data(directory, bench, threads):
                 continue
             points = [(1, 1.0, 1.0, 1.0)] + [(c, r.value, r.low, r.high)
                                              for c, r in sorted(ratios.items())]
-            plot_block(stream, label.replace("`", ""), points)
+            plot_block(measured if goal else anchors, label.replace("`", ""), points)
+    with open(os.path.join(directory, "threads-goals.dat"), "w") as goals:
+        plot_block(goals, "goal: 1.1 (the class-level queries and the service)",
+                   [(count, 1.1, 1.1, 1.1) for count in threads.counts])
     sizes = sorted({int(name.split("/")[1]) for name in bench.runs if name.startswith("Compound/")})
+
+    def compound_points(name, factor=1.0):
+        points = [(size, bench.time(f"Compound/{size}", name, size)) for size in sizes]
+        return [(x, factor * s.median, factor * s.low, factor * s.high) for x, s in points if s]
+
     with open(os.path.join(directory, "compound.dat"), "w") as stream:
-        for label, name in (("lookup", "Lookup"), ("contract by hand", "ContractByHand"),
+        plot_block(stream, "lookup", compound_points("Lookup"))
+    with open(os.path.join(directory, "compound-anchors.dat"), "w") as stream:
+        for label, name in (("contract by hand (anchor)", "ContractByHand"),
                             ("one-pass loop (floor)", "HandLoop"),
                             ("touch of each member (floor)", "TouchEachMember"),
                             ("listing alone", "ListingAlone")):
-            points = [(size, bench.time(f"Compound/{size}", name, size)) for size in sizes]
-            plot_block(stream, label, [(x, s.median, s.low, s.high) for x, s in points if s])
+            plot_block(stream, label, compound_points(name))
+    with open(os.path.join(directory, "compound-goals.dat"), "w") as stream:
+        plot_block(stream, "goal: 1.1 x the contract by hand", compound_points("ContractByHand", 1.1))
+        small = bench.time("Compound/1000", "Lookup", 1000) if 1000 in sizes else None
+        if small and 1000000 in sizes:
+            plot_block(stream, "goal at 1,000,000: 2 x the lookup at 1,000",
+                       [(1000000, 2 * small.median, 2 * small.median, 2 * small.median)])
 
+class Installation:
+    """The rows of brenframe_installation_bench: for each, per contender,
+    the seconds and the peak resident memory (KiB) of each repetition, the
+    contenders of a row run in turn within each round."""
+
+    def __init__(self, path):
+        with open(path) as stream:
+            document = json.load(stream)
+        self.context = document["context"]
+        self.rows = document["rows"]
+        self.read = set()
+
+    def row(self, kind, modules, jobs=None):
+        for at, row in enumerate(self.rows):
+            if row["kind"] == kind and row["modules"] == modules and row.get("jobs") == jobs:
+                self.read.add(at)
+                return row
+        return None
+
+    def peer(self):
+        for at, row in enumerate(self.rows):
+            if row["kind"] == "peer":
+                self.read.add(at)
+                return row
+        return None
+
+    def unread(self):
+        return [f"{row['kind']} at {row['modules']}" + (f", -j {row['jobs']}" if "jobs" in row
+                                                         else "")
+                for at, row in enumerate(self.rows) if at not in self.read]
+
+    @staticmethod
+    def times(row, contender, per=1.0):
+        """Milliseconds (or, with `per`, microseconds per item) of each round."""
+        if not row or contender not in row.get("seconds", {}):
+            return None
+        scale = 1e3 if per == 1.0 else 1e6 / per
+        return Series([value * scale for value in row["seconds"][contender]])
+
+    @staticmethod
+    def ratio(row, measured, anchor, other_row=None):
+        """`measured` against `anchor` round by round (of `other_row` when
+        the anchor lies in another row of the same rounds)."""
+        theirs = other_row if other_row is not None else row
+        if not row or not theirs:
+            return None
+        mine, base = row["seconds"].get(measured), theirs["seconds"].get(anchor)
+        if not mine or not base:
+            return None
+        series = Series([a / b for a, b in zip(mine, base)])
+        return Ratio(series.median, series.low, series.high)
+
+    @staticmethod
+    def peak(row, contender):
+        if not row or contender not in row.get("peak_kib", {}):
+            return None
+        return max(row["peak_kib"][contender]) / 1024
+
+
+COLD_GOAL, WARM_GOAL, TOUCHED_GOAL, SANDBOX_GOAL = 1.3, 2.0, 1.2, 1.05
+FIND_GOAL_MS, WARM_MEMORY_GOAL_MB = 50.0, 50.0
+# Where the goals that hold at one size are judged.
+LARGEST = 10000
+
+
+def spread_ms(series, digits=1):
+    if series is None:
+        return "n/a"
+    return (f"{series.median:,.{digits}f} ({series.low:,.{digits}f}–"
+            f"{series.high:,.{digits}f})")
+
+
+def mib(value):
+    return "n/a" if value is None else f"{value:,.1f}"
+
+
+def absolute_verdict(series, goal):
+    if series is None:
+        return "n/a"
+    crosses = series.low <= goal < series.high
+    note = " (spread crosses it)" if crosses else ""
+    if series.median <= goal:
+        return "within goal" + note
+    return f"**missed** by {percent(series.median / goal - 1)}" + note
+
+
+def installation_tables(lines, installation):
+    context = installation.context
+    sizes = context["modules"]
+    lines.append("| run | modules | `qor-inspect`, ms | floor, ms | ratio (spread) | goal |"
+                 " verdict | peak memory, MiB |")
+    lines.append("|---|---|---|---|---|---|---|---|")
+
+    def line(label, modules, row, measured, anchor, goal, other_row=None, judged=True):
+        ratio = installation.ratio(row, measured, anchor, other_row)
+        mine = installation.times(row, measured)
+        theirs = installation.times(other_row if other_row is not None else row, anchor)
+        lines.append(f"| {label} | {modules:,} | {spread_ms(mine)} | {spread_ms(theirs)} |"
+                     f" {ratio.text() if ratio else 'n/a'} |"
+                     f" {'<= ' + str(goal) if goal and judged else '—'} |"
+                     f" {verdict(ratio, goal) if goal and judged else '—'} |"
+                     f" {mib(installation.peak(row, measured))} |")
+
+    speedups = []
+    for modules in sizes:
+        one = None
+        for jobs in context["jobs"]:
+            row = installation.row("cold", modules, jobs)
+            line(f"cold, `-j {jobs}`", modules, row, "tool", "floor", COLD_GOAL)
+            times = installation.times(row, "tool")
+            if jobs == 1 and times:
+                one = times.median
+            elif one and times:
+                speedups.append(f"{modules:,} at -j {jobs}: {one / times.median:.2f}")
+        warm = installation.row("warm", modules)
+        line("warm, every result stored", modules, warm, "tool", "floor", WARM_GOAL)
+        touched = installation.row("touched", modules)
+        line("one module touched, against warm", modules, touched, "tool", "tool", TOUCHED_GOAL,
+             other_row=warm, judged=modules == LARGEST)
+        check = installation.row("check", modules)
+        line("warm `--check --all`, against the warm floor", modules, check, "tool", "floor",
+             None, other_row=warm)
+        sandbox = installation.row("sandbox", modules)
+        if sandbox:
+            line("the sandbox: cold `-j 1`, against it off", modules, sandbox, "tool", "floor",
+                 SANDBOX_GOAL)
+    lines.append("")
+
+    lines.append("| goal at one size | measured | goal | verdict |")
+    lines.append("|---|---|---|---|")
+    find = installation.row("find", LARGEST)
+    find_times = installation.times(find, "tool")
+    lines.append(f"| warm `--find`, {LARGEST:,} modules, ms | {spread_ms(find_times)} |"
+                 f" <= {FIND_GOAL_MS:g} | {absolute_verdict(find_times, FIND_GOAL_MS)} |")
+    warm = installation.row("warm", LARGEST)
+    peak = installation.peak(warm, "tool")
+    peak_mb = None if peak is None else peak * 1024 * 1024 / 1e6
+    peak_text = "n/a" if peak is None else f"{peak_mb:,.1f} MB ({peak:,.1f} MiB)"
+    peak_verdict = ("n/a" if peak is None else "within goal" if peak_mb <= WARM_MEMORY_GOAL_MB
+                    else f"**missed** by {percent(peak_mb / WARM_MEMORY_GOAL_MB - 1)}")
+    lines.append(f"| peak memory of a warm run, {LARGEST:,} modules | {peak_text} |"
+                 f" <= {WARM_MEMORY_GOAL_MB:g} MB | {peak_verdict} |")
+    for modules in sizes:
+        if modules == LARGEST:
+            continue
+        row = installation.row("find", modules)
+        lines.append(f"| warm `--find`, {modules:,} modules, ms | "
+                     f"{spread_ms(installation.times(row, 'tool'))} | — | — |")
+    lines.append("")
+
+    peer = installation.peer()
+    if peer and "missing" in peer:
+        lines.append(f"The peer was not measured: {peer['missing']} is not installed"
+                     " (`scripts/bootstrap analysis`).")
+        lines.append("")
+    elif peer:
+        files = peer["modules"]
+        lines.append(f"Per file, µs, over {files} files: `gst-inspect-1.0` over GStreamer's"
+                     f" plugins, `qor-inspect` over {files} of the synthetic modules; whole run"
+                     " per file, and beyond each program's start (the peer's `--version` over an"
+                     " empty plugin folder, the tool's `--version`), which the verdict judges.")
+        lines.append("")
+        lines.append("| run | `qor-inspect`, µs per file | peer, µs per file |"
+                     " beyond start: `qor-inspect` | beyond start: peer |"
+                     " ratio beyond start (spread) | goal | verdict |")
+        lines.append("|---|---|---|---|---|---|---|---|")
+        for label, tool, theirs in (("cold (`-j 1`; the peer's registry empty)", "tool_cold",
+                                     "peer_cold"),
+                                    ("warm (the results stored; the peer's registry written)",
+                                     "tool_warm", "peer_warm")):
+            beyond = []
+            for run, start in ((tool, "tool_start"), (theirs, "peer_start")):
+                beyond.append([(a - b) * 1e6 / files for a, b
+                               in zip(peer["seconds"][run], peer["seconds"][start])])
+            ratio_series = Series([a / b for a, b in zip(*beyond)])
+            ratio = Ratio(ratio_series.median, ratio_series.low, ratio_series.high)
+            whole = [installation.times(peer, name, files) for name in (tool, theirs)]
+            lines.append(f"| {label} | {spread_ms(whole[0])} | {spread_ms(whole[1])} |"
+                         f" {spread_ms(Series(beyond[0]))} | {spread_ms(Series(beyond[1]))} |"
+                         f" {ratio.text()} | <= 1.0 | {verdict(ratio, 1.0)} |")
+        lines.append("")
+
+    lines.append(
+        f"Synthetic modules of twelve interfaces each, half under a soname alone;"
+        f" {context['cores']} usable cores ({context['core_list']}); repetitions"
+        f" {', '.join(f'{r} at {m:,}' for m, r in zip(sizes, context['repetitions']))};"
+        " each time the median with its quartiles, each ratio the median of the rounds' ratios"
+        " with its quartiles. Peak memory: the largest resident size of any process of the run"
+        " over the repetitions (wait4's; the tool's own where it starts no child), read no lower"
+        f" than the launcher's {context['peak_floor_kib'] / 1024:.1f} MiB."
+        " The cold run's speed-up over `-j 1`: " + (", ".join(speedups) or "-") + ".")
+    lines.append("")
+
+
+def write_installation_plot_data(directory, installation):
+    """Microseconds per module against the number of modules: the tool's
+    runs, their floors and the peer at its count, and the goals."""
+    context = installation.context
+    sizes = context["modules"]
+    everything = max(context["jobs"])
+
+    def block(stream, title, kind, contender, jobs=None, factor=1.0):
+        points = []
+        for modules in sizes:
+            times = installation.times(installation.row(kind, modules, jobs), contender, modules)
+            if times:
+                points.append((modules, factor * times.median, factor * times.low,
+                               factor * times.high))
+        plot_block(stream, title, points)
+
+    runs = (("cold, -j 1", 1, COLD_GOAL), (f"cold, -j {everything}", everything, COLD_GOAL))
+    with open(os.path.join(directory, "installation.dat"), "w") as stream:
+        for label, jobs, _ in runs:
+            block(stream, label, "cold", "tool", jobs)
+        block(stream, "warm", "warm", "tool")
+    with open(os.path.join(directory, "installation-anchors.dat"), "w") as stream:
+        for label, jobs, _ in runs:
+            block(stream, f"floor: {label}", "cold", "floor", jobs)
+        block(stream, "floor: warm", "warm", "floor")
+        peer = installation.peer()
+        for label, run in (("peer: cold", "peer_cold"), ("peer: warm", "peer_warm")):
+            if peer and "seconds" in peer:
+                per = Installation.times(peer, run, peer["modules"])
+                # Across the sizes: the peer's cost per file at its own count.
+                plot_block(stream, f"{label}, per file of {peer['modules']}",
+                           [(modules, per.median, per.low, per.high) for modules in sizes])
+    with open(os.path.join(directory, "installation-goals.dat"), "w") as stream:
+        for label, jobs, goal in runs:
+            block(stream, f"goal: {goal} x floor, {label}", "cold", "floor", jobs, goal)
+        block(stream, f"goal: {WARM_GOAL:g} x floor, warm", "warm", "floor", None, WARM_GOAL)
 
 def errors_section(lines, bench, threads):
     if not bench.errors and not threads.errors:
@@ -548,24 +807,26 @@ def errors_section(lines, bench, threads):
     return True
 
 
-def update_document(path, text):
+def update_document(path, text, begin_marker=BEGIN, end_marker=END):
     with open(path) as stream:
         document = stream.read()
-    begin, end = document.find(BEGIN), document.find(END)
+    begin, end = document.find(begin_marker), document.find(end_marker)
     if begin < 0 or end < begin:
-        sys.exit(f"{path} has no table markers:\n{BEGIN}\n{END}")
+        sys.exit(f"{path} has no table markers:\n{begin_marker}\n{end_marker}")
     with open(path, "w") as stream:
-        stream.write(document[:begin + len(BEGIN)] + "\n\n" + text + document[end:])
+        stream.write(document[:begin + len(begin_marker)] + "\n\n" + text + document[end:])
 
 
 def main():
     parser = argparse.ArgumentParser(description="The benchmark table, as markdown.")
     parser.add_argument("benchmarks")
     parser.add_argument("thread_rows")
+    parser.add_argument("installation")
     parser.add_argument("--document", help="replace the table between the markers of this file")
     parser.add_argument("--plot-data", help="write the plots' data into this folder")
     arguments = parser.parse_args()
     bench, threads = Benchmarks(arguments.benchmarks), ThreadRows(arguments.thread_rows)
+    installation = Installation(arguments.installation)
 
     lines = []
     context_section(lines, bench, threads)
@@ -576,16 +837,24 @@ def main():
     inspect_files(lines, bench)
     failed = errors_section(lines, bench, threads)
     text = "\n".join(lines)
+    installation_lines = []
+    installation_tables(installation_lines, installation)
+    installation_text = "\n".join(installation_lines)
     print(text)
+    print("### qor-inspect over installations\n")
+    print(installation_text)
     # A benchmark is added with its row: one that no row reads fails the run.
-    unread = bench.unread()
+    unread = bench.unread() + installation.unread()
     if unread:
         print(f"benchmarks that no row of the table reads: {', '.join(unread)}", file=sys.stderr)
         sys.exit(1)
     if arguments.plot_data:
         write_plot_data(arguments.plot_data, bench, threads)
+        write_installation_plot_data(arguments.plot_data, installation)
     if arguments.document:
         update_document(arguments.document, text)
+        update_document(arguments.document, installation_text, INSTALLATION_BEGIN,
+                        INSTALLATION_END)
     if failed:
         sys.exit(1)
 

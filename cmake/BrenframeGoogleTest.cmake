@@ -11,6 +11,11 @@ if(CMAKE_CROSSCOMPILING)
   if(EXISTS ${BRENFRAME_GOOGLETEST_SOURCES}/CMakeLists.txt)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(${BRENFRAME_GOOGLETEST_SOURCES} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    # Built unoptimised, as the test programs' own code is: nothing under
+    # test runs in it.
+    foreach(target gtest gtest_main gmock gmock_main)
+      target_compile_options(${target} PRIVATE -O0)
+    endforeach()
   endif()
 else()
   find_package(GTest QUIET)

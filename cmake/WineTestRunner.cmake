@@ -14,9 +14,11 @@ set(BRENFRAME_WINEPREFIX ${PROJECT_BINARY_DIR}/wineprefix)
 # HTML engines, which no test needs.
 set(BRENFRAME_WINE_ENVIRONMENT
     env -u DISPLAY WINEPREFIX=${BRENFRAME_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+# Each start that Wine lost and the runner made again is a line of this log.
+set(BRENFRAME_WINE_RETRY_LOG ${PROJECT_BINARY_DIR}/wine-retries.log)
 set(CMAKE_CROSSCOMPILING_EMULATOR
     ${BRENFRAME_WINE_ENVIRONMENT} ${CMAKE_CURRENT_LIST_DIR}/run-under-wine.sh ${BRENFRAME_WINE64}
-    ${BRENFRAME_WINESERVER})
+    ${BRENFRAME_WINESERVER} ${BRENFRAME_WINE_RETRY_LOG})
 
 add_custom_command(
   OUTPUT ${BRENFRAME_WINEPREFIX}/system.reg

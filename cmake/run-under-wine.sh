@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs a Windows program under Wine, for ctest.
 #
-#   run-under-wine.sh WINE64 WINESERVER PROGRAM [ARGUMENT...]
+#   run-under-wine.sh WINE64 WINESERVER RETRY_LOG PROGRAM [ARGUMENT...]
 #
 # Wine's server and its system processes hold on to the standard streams of
 # the program that started them, for as long as they run, and ctest waits
@@ -16,11 +16,15 @@
 # Every program that runs here writes before it can fail (the test
 # framework's first line, or the tool's message), so a silent failure is a
 # start that did not happen, and it is made again, three times in all. The
-# program's output is kept apart meanwhile and passed on whole.
+# program's output is kept apart meanwhile and passed on whole. Each start
+# made again adds a line with its cause to RETRY_LOG, never to the program's
+# output, which tests match: .ci/run counts them, so that a start that fails
+# more often is seen.
 set -e
 wine64=$1
 wineserver=$2
-shift 2
+retry_log=$3
+shift 3
 if "$wineserver" --persistent=30 </dev/null >/dev/null 2>&1; then
   "$wine64" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 fi
@@ -29,10 +33,15 @@ trap 'rm -rf "$kept"' EXIT
 attempt=1
 while :; do
   status=0
+  start=$(date +%s%N)
   "$wine64" "$@" >"$kept/out" 2>"$kept/err" || status=$?
   if [ "$status" -eq 0 ] || [ -s "$kept/out" ] || [ -s "$kept/err" ] || [ "$attempt" -eq 3 ]; then
     break
   fi
+  # One write of one line, so that tests running at once keep their lines whole.
+  printf '%s start %d of 3 of %s ended with status %d and no output after %d ms; made again\n' \
+    "$(date -u +%Y-%m-%dT%H:%M:%SZ)" "$attempt" "$*" "$status" $((($(date +%s%N) - start) / 1000000)) \
+    >>"$retry_log"
   attempt=$((attempt + 1))
 done
 cat "$kept/out"

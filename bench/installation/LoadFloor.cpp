@@ -1,46 +1,194 @@
-// The floor of a cold run of qor-inspect over an installation: each module
-// loaded and unloaded in a child process of its own, a fresh fork of this
-// one, up to JOBS at once, and nothing else. It links the platform, as the
-// tool does, so that a module's load finds it loaded.
+// The floor of a cold run of qor-inspect over an installation: the least
+// that an inspection's contract asks of each module, done the way the
+// tool's child does it. Each module gets a fork of this process that enters
+// the tool's own child entry (a session of its own, the descriptors handed
+// over, the sandbox that PrepareSandbox made), loads the module through the
+// platform's loader, so that its registrations run, and sends a report of
+// the module's real size on a pipe to this process, which reads it whole;
+// up to JOBS children at once. It links what the tool links (without
+// --as-needed, so that no library drops out), and the benchmark holds the
+// libraries of its children to those of the tool's.
 //
-//   brenframe_load_floor JOBS FILE...
-//
-// Exits 0 when every child loaded its library, 1 otherwise.
+//   brenframe_load_floor JOBS LIST
+//       LIST holds a line "BYTES FILE" for each module: FILE loaded, and a
+//       report of BYTES bytes sent back. Exits 0 when every child did so.
+//   brenframe_load_floor --libraries FILE
+//       one child that loads FILE and sends the files of the libraries of
+//       its process, one a line, which are written to standard output.
 
-#include <dlfcn.h>
+#include "ChildEntry.h"
+#include "Descriptors.h"
+#include "Library.h"
+#include "QORModuleLoader.h"
+#include "Sandbox.h"
+
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
+
+namespace {
+
+struct Module {
+  std::size_t bytes = 0;
+  std::string file;
+};
+
+// A child under way: its process, the pipe its report comes on, and what
+// has come of it.
+struct Child {
+  pid_t pid = -1;
+  int report = -1;
+  std::size_t expected = 0, received = 0;
+};
+
+[[noreturn]] void Stop(const std::string& why) {
+  std::fprintf(stderr, "brenframe_load_floor: %s\n", why.c_str());
+  std::exit(2);
+}
+
+// A duplicate of `descriptor` above the ones a child's are moved to.
+int Above(int descriptor) {
+  const int moved = fcntl(descriptor, F_DUPFD_CLOEXEC, kModuleFileDescriptor + 1);
+  if (moved < 0) Stop(std::string("no descriptor: ") + std::strerror(errno));
+  close(descriptor);
+  return moved;
+}
+
+bool WriteWhole(int descriptor, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t count = write(descriptor, data, size);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    data += count;
+    size -= static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+// Starts the child of `file`, which answers with `answer()` once loaded.
+template <class Answer>
+Child StartChild(const std::string& file, int empty, const Answer& answer) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) Stop(std::string("no pipe: ") + std::strerror(errno));
+  const int write = Above(ends[1]);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) Stop(std::string("cannot fork: ") + std::strerror(errno));
+  if (pid == 0) {
+    if (EnterChild(parent, ChildDescriptors{empty, empty, write, -1})) _exit(127);
+    std::string error;
+    if (!QORModuleLoader::Load(file, error)) _exit(1);
+    const std::string text = answer();
+    _exit(WriteWhole(kChannelDescriptor, text.data(), text.size()) ? 0 : 1);
+  }
+  close(write);
+  Child child;
+  child.pid = pid;
+  child.report = ends[0];
+  return child;
+}
+
+// Reads what the child sent until its end; false when it failed.
+bool Finish(Child& child, std::string* text = nullptr) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t count = read(child.report, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && errno == EAGAIN) return true;  // more to come
+    if (count <= 0) break;
+    child.received += static_cast<std::size_t>(count);
+    if (text) text->append(buffer, static_cast<std::size_t>(count));
+  }
+  close(child.report);
+  child.report = -1;
+  int status = 0;
+  while (waitpid(child.pid, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<Module> ReadList(const char* path) {
+  std::ifstream list(path);
+  if (!list) Stop(std::string("cannot read ") + path);
+  std::vector<Module> modules;
+  Module module;
+  while (list >> module.bytes && std::getline(list >> std::ws, module.file))
+    modules.push_back(module);
+  if (modules.empty()) Stop(std::string("no module in ") + path);
+  return modules;
+}
+
+int Libraries(const std::string& file, int empty) {
+  Child child = StartChild(file, empty, [] {
+    std::string text;
+    for (const std::string& library : LoadedLibraryFiles()) text += library + "\n";
+    return text;
+  });
+  std::string text;
+  if (!Finish(child, &text)) return 1;
+  std::fputs(text.c_str(), stdout);
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: brenframe_load_floor JOBS FILE...\n");
+  if (argc != 3) {
+    std::fprintf(stderr,
+                 "usage: brenframe_load_floor JOBS LIST | brenframe_load_floor --libraries FILE\n");
     return 2;
   }
-  const int jobs = std::max(1, std::atoi(argv[1]));
-  int running = 0, failed = 0;
-  const auto reap = [&] {
-    int status = 0;
-    if (wait(&status) > 0) {
-      --running;
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
-    }
-  };
-  for (int at = 2; at < argc; ++at) {
-    while (running >= jobs) reap();
-    const pid_t child = fork();
-    if (child == 0) {
-      void* library = dlopen(argv[at], RTLD_NOW | RTLD_LOCAL);
-      if (!library) _exit(1);
-      _exit(dlclose(library) == 0 ? 0 : 1);
-    }
-    if (child < 0) return 1;
-    ++running;
+  try {
+    PrepareSandbox(SandboxRequest{});
+  } catch (const std::exception& error) {
+    Stop(error.what());
   }
-  while (running > 0) reap();
+  const int empty = Above(open("/dev/null", O_RDWR | O_CLOEXEC));
+  if (std::strcmp(argv[1], "--libraries") == 0) return Libraries(argv[2], empty);
+
+  const std::size_t jobs = static_cast<std::size_t>(std::max(1, std::atoi(argv[1])));
+  const std::vector<Module> modules = ReadList(argv[2]);
+  // Every report is made before the first child, so that a child only
+  // sends its bytes; the tool's child makes its own.
+  std::size_t largest = 0;
+  for (const Module& module : modules) largest = std::max(largest, module.bytes);
+  const std::string report(largest, 'r');
+
+  std::vector<Child> running;
+  std::vector<pollfd> watched;
+  std::size_t next = 0, failed = 0;
+  while (next < modules.size() || !running.empty()) {
+    while (running.size() < jobs && next < modules.size()) {
+      const Module& module = modules[next++];
+      Child child =
+          StartChild(module.file, empty, [&] { return std::string(report, 0, module.bytes); });
+      child.expected = module.bytes;
+      fcntl(child.report, F_SETFL, O_NONBLOCK);
+      running.push_back(child);
+    }
+    watched.clear();
+    for (const Child& child : running) watched.push_back({child.report, POLLIN, 0});
+    if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
+      Stop(std::string("cannot wait: ") + std::strerror(errno));
+    for (std::size_t at = watched.size(); at-- > 0;) {
+      if (!watched[at].revents) continue;
+      Child& child = running[at];
+      const bool fine = Finish(child);
+      if (child.report >= 0) continue;  // its report is not whole yet
+      if (!fine || child.received != child.expected) ++failed;
+      running.erase(running.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+  }
+  if (failed) std::fprintf(stderr, "brenframe_load_floor: %zu modules not loaded\n", failed);
   return failed ? 1 : 0;
 }

@@ -39,7 +39,8 @@ bool MakeUnreadable(const std::string& path);
 // What runs a program as an ordinary user, whom a file's mode holds to,
 // before the program's own arguments: nothing for a process that is one
 // already; for a privileged one, setpriv to the user nobody. Null where
-// the system cannot (Windows, or no setpriv).
+// the system cannot (Windows, no setpriv, or a build that nobody may not
+// reach, as one under root's home).
 const std::vector<std::string>* OrdinaryUserCommand();
 
 // The bytes of the module file `bytes` changed to say they are built for

@@ -1,5 +1,9 @@
 #include "InspectSystem.h"
 
+#include "OperatingSystem.h"
+
+#include <gtest/gtest.h>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -67,7 +71,12 @@ const std::vector<std::string>* OrdinaryUserCommand() {
   static const std::vector<std::string> asNobody = {"/usr/bin/setpriv", "--reuid=nobody",
                                                     "--regid=nogroup", "--clear-groups", "--"};
   if (geteuid() != 0) return &none;
-  return access(asNobody.front().c_str(), X_OK) == 0 ? &asNobody : nullptr;
+  // Nobody must reach the tool, the build's libraries and the tests' own
+  // folder: not so in a tree cloned under root's home.
+  static const bool reaches =
+      access(asNobody.front().c_str(), X_OK) == 0 &&
+      NobodyReaches({QOR_INSPECT_PATH, BUILD_LIBRARY_DIR, testing::TempDir()});
+  return reaches ? &asNobody : nullptr;
 }
 
 namespace {

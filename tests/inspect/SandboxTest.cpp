@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,16 @@ struct User {
 
 std::vector<User> Users() {
   if (geteuid() != 0) return {{"this user", {}, geteuid()}};
+  // Where nobody cannot reach the build (a tree under root's home), root
+  // alone, said once.
+  if (!OrdinaryUserCommand()) {
+    static const bool said = [] {
+      std::fprintf(stderr, "note: the user nobody cannot reach this build; root alone runs\n");
+      return true;
+    }();
+    (void)said;
+    return {{"root", {}, 0}};
+  }
   return {{"root", {}, 0},
           {"nobody",
            {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"},

@@ -1,6 +1,7 @@
 // What the built module's file shows: its exported names, its vtables and
-// its registration table's section. BRENMOD_IMAGE_PATH names the file; by
-// default the module itself.
+// its registration table's section. The environment's BRENMOD_IMAGE_PATH
+// names the file, so that one program checks the module and the same objects
+// linked otherwise; by default it is the module itself.
 
 #include "InterfaceTable.h"
 
@@ -20,11 +21,12 @@
 #include <string>
 #include <vector>
 
-#ifndef BRENMOD_IMAGE_PATH
-#define BRENMOD_IMAGE_PATH BRENMOD_LIBRARY_PATH
-#endif
-
 namespace {
+
+const std::string kImage = [] {
+  const char* path = std::getenv("BRENMOD_IMAGE_PATH");
+  return std::string(path && path[0] ? path : BRENMOD_LIBRARY_PATH);
+}();
 
 std::string Output(const std::string& command) {
   std::string output;
@@ -59,7 +61,7 @@ struct Symbol {
 std::vector<Symbol> DynamicSymbols() {
   std::vector<Symbol> symbols;
   // "Num: Value Size Type Bind Vis Ndx Name"
-  for (const std::string& line : Lines(Output("readelf --dyn-syms -W '" BRENMOD_IMAGE_PATH "'"))) {
+  for (const std::string& line : Lines(Output("readelf --dyn-syms -W '" + kImage + "'"))) {
     std::istringstream fields(line);
     std::string number, value, size, type, bind, visibility, index, name;
     if (!(fields >> number >> value >> size >> type >> bind >> visibility >> index >> name))
@@ -162,7 +164,7 @@ struct Section {
 // The sections named `wanted`, from "[Nr] Name Type Address Off Size ..." lines.
 std::vector<Section> SectionsNamed(const std::string& wanted) {
   std::vector<Section> found;
-  for (const std::string& line : Lines(Output("readelf -SW '" BRENMOD_IMAGE_PATH "'"))) {
+  for (const std::string& line : Lines(Output("readelf -SW '" + kImage + "'"))) {
     const std::size_t open = line.find('['), close = line.find(']');
     if (open == std::string::npos || close == std::string::npos) continue;
     std::istringstream fields(line.substr(close + 1));
@@ -183,7 +185,7 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfAPointerAnEntryMappedRead
 
   // Inside the segment that the loader makes read-only after relocation.
   unsigned long relroStart = 0, relroSize = 0;
-  for (const std::string& line : Lines(Output("readelf -lW '" BRENMOD_IMAGE_PATH "'"))) {
+  for (const std::string& line : Lines(Output("readelf -lW '" + kImage + "'"))) {
     std::istringstream fields(line);
     std::string type, offset, virtualAddress, physicalAddress, fileSize, memorySize;
     if (fields >> type >> offset >> virtualAddress >> physicalAddress >> fileSize >> memorySize &&
@@ -200,7 +202,7 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfAPointerAnEntryMappedRead
   // marks and one entry per interface, each one pointer.
   std::map<unsigned long, std::string> functions;  // .symtab functions by address
   std::vector<std::string> objects;
-  for (const std::string& line : Lines(Output("readelf -sW '" BRENMOD_IMAGE_PATH "'"))) {
+  for (const std::string& line : Lines(Output("readelf -sW '" + kImage + "'"))) {
     std::istringstream fields(line);
     std::string number, value, size, type, bind, visibility, index, name;
     if (!(fields >> number >> value >> size >> type >> bind >> visibility >> index >> name))
@@ -218,7 +220,7 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfAPointerAnEntryMappedRead
   // registration function of the interface at that position, none into the
   // end marks, which hold null.
   std::map<unsigned long, unsigned long> relocated;  // entry address -> target
-  for (const std::string& line : Lines(Output("readelf -rW '" BRENMOD_IMAGE_PATH "'"))) {
+  for (const std::string& line : Lines(Output("readelf -rW '" + kImage + "'"))) {
     std::istringstream fields(line);
     std::string offset, info, type, addend;
     if (fields >> offset >> info >> type >> addend && type == "R_X86_64_RELATIVE")
@@ -235,7 +237,7 @@ TEST(LibraryImageTest, TheRegistrationTableIsASectionOfAPointerAnEntryMappedRead
     EXPECT_EQ(Demangle(functions[entry->second]), "Brenmod::QORRegister_" + interface + "()");
   }
   std::string marks;
-  for (const std::string& line : Lines(Output("readelf -x zukom '" BRENMOD_IMAGE_PATH "'")))
+  for (const std::string& line : Lines(Output("readelf -x zukom '" + kImage + "'")))
     if (line.rfind("  0x", 0) == 0) marks += line.substr(13, 35);
   marks.erase(std::remove(marks.begin(), marks.end(), ' '), marks.end());
   ASSERT_EQ(marks.size(), kTableEntries * entrySize * 2);
@@ -263,7 +265,7 @@ TEST(LibraryImageTest, NoClassLevelQueryIsCalledThroughTheProcedureLinkageTable)
       classLevelQueries.insert(facts.name + std::string(member));
   int jumpSlots = 0;
   // "Offset Info Type Symbol's-value Symbol's-name + Addend"
-  for (const std::string& line : Lines(Output("readelf -rW '" BRENMOD_IMAGE_PATH "'"))) {
+  for (const std::string& line : Lines(Output("readelf -rW '" + kImage + "'"))) {
     std::istringstream fields(line);
     std::string offset, info, type, value, name;
     if (!(fields >> offset >> info >> type >> value >> name) || type != "R_X86_64_JUMP_SLOT")

@@ -6,6 +6,7 @@
 // OperatingSystemPosix.cpp and OperatingSystemWindows.cpp implement them.
 
 #include <string>
+#include <vector>
 
 // Sets `name` to `value` in this process's environment, where getenv, and so
 // QORGetEnv, sees it. Windows' C runtime cannot hold an empty value (it
@@ -39,5 +40,13 @@ long CurrentThreadNumber();
 // lock is; false when it runs or is ready to, and where the system does not
 // tell.
 bool ThreadWaits(long thread);
+
+// Whether the unprivileged user nobody may reach each of `paths` (search
+// every folder above it, and open it for reading): what a test that runs
+// a program as an ordinary user needs of the build. A tree cloned under a
+// folder closed to others, as root's home is, it may not. Asked of a
+// process of its own, which drops to nobody; false for a test that is no
+// privileged process, and on Windows, which has no such user.
+bool NobodyReaches(const std::vector<std::string>& paths);
 
 #endif

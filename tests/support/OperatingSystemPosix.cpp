@@ -1,8 +1,11 @@
 #include "OperatingSystem.h"
 
 #include <dlfcn.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -35,4 +38,24 @@ bool ThreadWaits(long thread) {
                          std::istreambuf_iterator<char>());
   const std::size_t nameEnd = text.rfind(')');
   return nameEnd != std::string::npos && text.compare(nameEnd, 3, ") S") == 0;
+}
+
+bool NobodyReaches(const std::vector<std::string>& paths) {
+  if (geteuid() != 0) return false;
+  constexpr uid_t kNobody = 65534;
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+        setresuid(kNobody, kNobody, kNobody) != 0)
+      _exit(1);
+    for (const std::string& path : paths)
+      if (access(path.c_str(), R_OK) != 0) _exit(1);
+    _exit(0);
+  }
+  int status = 0;
+  pid_t ended;
+  while ((ended = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+  }
+  return ended == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

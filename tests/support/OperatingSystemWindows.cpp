@@ -31,3 +31,5 @@ const bool kSystemTellsAWaitingThread = false;
 long CurrentThreadNumber() { return static_cast<long>(GetCurrentThreadId()); }
 
 bool ThreadWaits(long) { return false; }
+
+bool NobodyReaches(const std::vector<std::string>&) { return false; }

@@ -151,6 +151,7 @@ TEST(ModuleFileCheckTest, EachFileThatIsNoLoadableModuleIsRefusedWithItsReason) 
 
 #ifndef _WIN32
 TEST(ModuleFileCheckTest, AFileThatCannotBeReadIsOneThatNobodyCanTell) {
+  if (const char* why = UnreadableFilesCannotBeMade()) GTEST_SKIP() << why;
   const fs::path file = FreshFolder("check-unread") / "libBrenmod.so";
   fs::copy_file(BuiltFile(UNIT_BRENMOD_FILE), file);
   fs::permissions(file, fs::perms::none);

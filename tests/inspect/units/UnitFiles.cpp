@@ -1,5 +1,7 @@
 #include "UnitFiles.h"
 
+#include "OperatingSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -86,7 +88,12 @@ bool MakeLinkAt(const fs::path& path, const fs::path& target) {
   return true;
 }
 
-const char* UnreadableFilesCannotBeMade() { return nullptr; }
+const char* UnreadableFilesCannotBeMade() {
+  // As root, the mode holds only nobody, who must reach the tests' folder
+  // for it to be the mode that refuses (not so under root's home).
+  static const bool reaches = geteuid() != 0 || NobodyReaches({testing::TempDir()});
+  return reaches ? nullptr : "the user nobody cannot reach the tests' folder";
+}
 
 void DropPrivileges() {
   if (geteuid() != 0) return;

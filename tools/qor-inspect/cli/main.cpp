@@ -28,6 +28,7 @@
 #include "Workers.h"
 #include "WriteOutcome.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -149,7 +150,14 @@ int Inspect(const InspectOptions& options) {
   RunRequest request = RequestOf(options);
   request.jobs = JobsOfRun(options, warnings);
   const SearchPathSource source(ModuleSearchPath(options.modulePath));
-  ChildInspections inspections(options.limits);
+  // The workers first, forks of this process while it is small, so that
+  // neither they nor the children they fork copy the store or the reports;
+  // no more of them than the modules named, when they are.
+  const unsigned workers =
+      request.all
+          ? request.jobs
+          : static_cast<unsigned>(std::clamp<std::size_t>(request.modules.size(), 1, request.jobs));
+  ChildInspections inspections(options.limits, workers);
   const std::unique_ptr<ResultStore> store = OpenStore(options, warnings);
 
   std::optional<Progress> progress;

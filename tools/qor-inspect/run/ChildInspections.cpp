@@ -27,21 +27,44 @@ InspectionResult InspectTarget(const InspectionTarget& target, const InspectionL
   return result;
 }
 
-ChildInspections::ChildInspections(const InspectionLimits& limits) : limits_(limits) {}
+namespace {
+
+// A worker's server, made before the run grows: a target in, what came of
+// its inspection out. The target crosses as its name and file apart by a
+// NUL, which neither holds, so that a file's name arrives byte for byte
+// whatever it is.
+WorkServer Server(const InspectionLimits& limits) {
+  return [limits](const std::string& text) {
+    const std::size_t apart = text.find('\0');
+    const InspectionTarget target{text.substr(0, apart), text.substr(apart + 1)};
+    const InspectionResult result = InspectTarget(target, limits);
+    return CompactJsonText({{kReportKey, result.report}, {kNoMarkerKey, result.noMarker}});
+  };
+}
+
+Workers MakeWorkers(const InspectionLimits& limits, unsigned jobs) {
+  try {
+    return Workers(jobs, Server(limits));
+  } catch (const SystemError& error) {
+    throw InspectFailure(ExitCode::Failed, error.what());
+  }
+}
+
+}  // namespace
+
+ChildInspections::ChildInspections(const InspectionLimits& limits, unsigned jobs)
+    : workers_(MakeWorkers(limits, jobs)) {}
 
 void ChildInspections::Run(const std::vector<InspectionTarget>& targets, unsigned jobs,
                            const InspectionEvents& events) {
   WorkPlan plan;
   plan.count = targets.size();
   plan.jobs = jobs;
-  plan.work = [&](std::size_t index) {
-    const InspectionResult result = InspectTarget(targets[index], limits_);
-    return CompactJsonText({{kReportKey, result.report}, {kNoMarkerKey, result.noMarker}});
-  };
+  plan.text = [&](std::size_t index) { return targets[index].name + '\0' + targets[index].file; };
   plan.started = events.started;
   plan.waiting = events.waiting;
   plan.done = [&](std::size_t index, std::optional<std::string> text) {
-    // The worker is a fork of this process; only the module's child is not.
+    // The worker is a fork of this program; only the module's child is not.
     // What comes back is read all the same, and anything else than a result
     // fails the target alone.
     InspectionResult result;
@@ -57,7 +80,7 @@ void ChildInspections::Run(const std::vector<InspectionTarget>& targets, unsigne
     events.done(index, std::move(result));
   };
   try {
-    RunInWorkers(plan);
+    workers_.Run(plan);
   } catch (const SystemError& error) {
     throw InspectFailure(ExitCode::Failed, error.what());
   }

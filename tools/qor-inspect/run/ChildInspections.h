@@ -7,10 +7,14 @@
 
 #include "InspectionChild.h"
 #include "Inspections.h"
+#include "Workers.h"
 
 class ChildInspections : public Inspections {
 public:
-  explicit ChildInspections(const InspectionLimits& limits);
+  // Makes `jobs` workers ready (Workers.h): make it before the store is
+  // read, so that the workers and their children copy little of this
+  // process. Raises InspectFailure (Failed) when none can be made.
+  ChildInspections(const InspectionLimits& limits, unsigned jobs);
 
   // A worker that ends without a result (killed, say) fails its target
   // alone (Failed); the others go on. Raises InspectFailure (Failed) when
@@ -19,7 +23,7 @@ public:
            const InspectionEvents& events) override;
 
 private:
-  InspectionLimits limits_;
+  Workers workers_;
 };
 
 // One target's inspection, in this process: its file checked, then loaded

@@ -1,23 +1,29 @@
 #ifndef Workers_h
 #define Workers_h
 
-// Work spread over copies of this process, so that several modules are
-// inspected at once and each inspection keeps a process of its own around
-// it. The workers themselves are the system's (WorkersInParallel.h, in
-// posix/ or windows/); the build picks them.
+// Work spread over workers, so that several modules are inspected at once
+// and each inspection keeps a process of its own around it, each worker
+// made from a small process that exists before the run grows. The workers
+// themselves are the system's: posix/Workers.cpp or windows/Workers.cpp,
+// which the build picks.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
-// What RunInWorkers does, and tells.
+// What a worker does with each work handed to it: the work's text in, its
+// result's text out. Run in the worker; what it raises fails that work.
+using WorkServer = std::function<std::string(const std::string&)>;
+
+// The works of one call of Workers::Run, and what it tells.
 struct WorkPlan {
   std::size_t count = 0;  // works, numbered from 0
   unsigned jobs = 1;      // at most this many at once
-  // Does one work, in a worker, and gives its result as text.
-  std::function<std::string(std::size_t)> work;
+  // In this process: the text of a work, which a worker's server is handed.
+  std::function<std::string(std::size_t)> text;
   // In this process: a work handed to a worker, and its result; nothing
   // when its worker ended without giving one.
   std::function<void(std::size_t)> started;
@@ -29,19 +35,37 @@ struct WorkPlan {
 // How often `waiting` is called while works run, at least.
 inline constexpr int kWaitingMilliseconds = 100;
 
-// Runs every work of `plan`, each result handed to `done` as it comes,
-// and returns once all are done. With more than one work and job, the
-// works run in up to `jobs` workers that do one work after another as this
-// process hands them out: on POSIX each a fork of this process made before
-// the first work, on Windows (no fork) a thread of it. A worker that stops
-// (killed, or its work raised) fails its work alone, and the others go on.
-// With one work or one job, this process does them one after another
-// itself. Raises SystemError (Refused) when no worker can be started.
-void RunInWorkers(const WorkPlan& plan);
+class Workers {
+public:
+  // Makes ready up to `jobs` workers that `serve` each work. On POSIX they
+  // are forked now, each a copy of this process as it is at this point,
+  // whatever it comes to hold when the works come, and each inspection's
+  // child a fork of a worker: make them before the store is read and the
+  // reports are built, so that a fork copies little (a fork copies its
+  // parent's page tables). Each is this process's child, ends with it and
+  // waits for works. On Windows (no fork) the workers are threads of this
+  // process, made for each run. Raises SystemError (Refused) when no
+  // worker can be made.
+  Workers(unsigned jobs, WorkServer serve);
+  // Ends every worker and waits for it.
+  ~Workers();
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
 
-// Whether RunInWorkers would do the works of `plan` in this process
-// itself: its caller may then do them without their results as text.
-bool RunsInThisProcess(const WorkPlan& plan);
+  // Runs every work of `plan`, each result handed to `done` as it comes,
+  // and returns once all are done. The works run in up to `plan.jobs` of
+  // the workers, which do one work after another as this process hands
+  // them out; on POSIX in a worker also for one job, so that no child is
+  // forked from this process. A worker that stops (killed, or its work
+  // raised) fails its work alone and takes no other, and the others go
+  // on; once none is left, what is left fails.
+  void Run(const WorkPlan& plan);
+
+private:
+  struct System;  // the system's part
+  WorkServer serve_;
+  std::unique_ptr<System> system_;
+};
 
 // The cores that this process may run on: its CPU affinity, at least 1.
 unsigned UsableCores();

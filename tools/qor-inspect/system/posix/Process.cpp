@@ -1,5 +1,6 @@
 #include "Process.h"
 
+#include "ChildEntry.h"
 #include "Descriptors.h"
 #include "File.h"
 #include "SandboxEntry.h"
@@ -71,30 +72,38 @@ void BecomeSubreaper() {
 
 ToolMain toolMain = nullptr;
 
-// In the fork that becomes the child, before anything else runs there:
-// the session and the descriptors as RunToolProcess promises them (signal
-// dispositions and mask stay as a new program would inherit them); then
-// the tool's main with
-// `arguments`, whose status ends the process. Nothing returns to the
-// parent's code.
-[[noreturn]] void RunForkedChild(std::vector<std::string>& arguments, pid_t parent, int output,
-                                 int errors, int channel, int handedOver, int rules) {
+}  // namespace
+
+const char* EnterChild(pid_t parent, const ChildDescriptors& handed) {
   // A session of its own, and so no controlling terminal: nothing the
   // module does can reach the user's terminal, whatever our streams are.
-  if (setsid() < 0) _exit(127);
+  if (setsid() < 0) return "cannot start a session";
   // Nor does it outlive the process that watches it.
-  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) return "cannot end with its parent";
+  if (getppid() != parent) return "its parent has ended";
+  const int rules = SandboxRules();
   const int empty = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (empty < 0 || dup2(empty, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
-      dup2(errors, STDERR_FILENO) < 0 || dup2(channel, kChannelDescriptor) < 0 ||
-      (handedOver >= 0 ? dup2(handedOver, kModuleFileDescriptor) < 0
-                       : (close(kModuleFileDescriptor), false)) ||
+  if (empty < 0 || dup2(empty, STDIN_FILENO) < 0 || dup2(handed.output, STDOUT_FILENO) < 0 ||
+      dup2(handed.errors, STDERR_FILENO) < 0 || dup2(handed.channel, kChannelDescriptor) < 0 ||
+      (handed.handedOver >= 0 ? dup2(handed.handedOver, kModuleFileDescriptor) < 0
+                              : (close(kModuleFileDescriptor), false)) ||
       (rules >= 0 ? dup2(rules, kSandboxDescriptor) < 0 : (close(kSandboxDescriptor), false)))
-    _exit(127);
+    return "cannot hand the child its descriptors";
   // Whatever this process inherited or opened stays with the parent.
   close_range(kSandboxDescriptor + 1, ~0U, 0);
   // Then the sandbox, before anything of the command line is read.
-  if (const char* failed = EnterSandbox(rules >= 0 ? kSandboxDescriptor : -1)) {
+  return EnterSandbox(rules >= 0 ? kSandboxDescriptor : -1);
+}
+
+namespace {
+
+// In the fork that becomes the child, before anything else runs there:
+// its entry (signal dispositions and mask stay as a new program would
+// inherit them), then the tool's main with `arguments`, whose status ends
+// the process. Nothing returns to the parent's code.
+[[noreturn]] void RunForkedChild(std::vector<std::string>& arguments, pid_t parent,
+                                 const ChildDescriptors& handed) {
+  if (const char* failed = EnterChild(parent, handed)) {
     const std::string line =
         std::string("qor-inspect: ") + failed + ": " + std::strerror(errno) + "\n";
     (void)!write(STDERR_FILENO, line.data(), line.size());
@@ -147,19 +156,68 @@ std::vector<std::pair<pid_t, pid_t>> ProcessesAndParents() {
   return processes;
 }
 
-// The processes whose parent is this one, from /proc.
+// Whether the kernel lists each thread's children in /proc (it may be
+// built without).
+bool KernelListsChildren() {
+  static const bool lists = [] {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%ld/children", syscall(SYS_gettid));
+    return access(path, R_OK) == 0;
+  }();
+  return lists;
+}
+
+// Adds the children of `pid` to `found`, from the children file of each
+// of its threads; a process that has ended meanwhile adds none.
+void AddChildren(pid_t pid, std::vector<pid_t>& found) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%ld/task", static_cast<long>(pid));
+  DIR* threads = opendir(path);
+  if (!threads) return;
+  while (const dirent* entry = readdir(threads)) {
+    if (entry->d_name[0] == '.') continue;
+    const Descriptor file(openat(dirfd(threads), (std::string(entry->d_name) + "/children").c_str(),
+                                 O_RDONLY | O_CLOEXEC));
+    std::string text;
+    char buffer[4096];
+    for (ssize_t count; file.Get() >= 0 && (count = read(file.Get(), buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(count));
+    const char* at = text.c_str();
+    for (char* end = nullptr;; at = end) {
+      const long child = std::strtol(at, &end, 10);
+      if (end == at) break;
+      found.push_back(static_cast<pid_t>(child));
+    }
+  }
+  closedir(threads);
+}
+
+// The processes whose parent is this one.
 std::vector<pid_t> Children() {
   std::vector<pid_t> children;
   const pid_t self = getpid();
+  if (KernelListsChildren()) {
+    AddChildren(self, children);
+    return children;
+  }
   for (const auto& [pid, parent] : ProcessesAndParents())
     if (parent == self) children.push_back(pid);
   return children;
 }
 
-// Every process below this one: its children, theirs, and so on.
+// Every process below this one: its children, theirs, and so on. Each
+// process's children are asked of its own threads, a few small files,
+// rather than of every process of the system, unless the kernel keeps no
+// such list.
 std::vector<pid_t> Descendants() {
+  std::vector<pid_t> found;
+  if (KernelListsChildren()) {
+    AddChildren(getpid(), found);
+    for (std::size_t at = 0; at < found.size(); ++at) AddChildren(found[at], found);
+    return found;
+  }
   const std::vector<std::pair<pid_t, pid_t>> processes = ProcessesAndParents();
-  std::vector<pid_t> found{getpid()};
+  found.push_back(getpid());
   for (std::size_t at = 0; at < found.size(); ++at)
     for (const auto& [pid, parent] : processes)
       if (parent == found[at]) found.push_back(pid);
@@ -282,14 +340,26 @@ public:
   Stop Watch(int childFd, Clock::time_point deadline, std::uint64_t memoryLimit,
              std::uint64_t baseline) {
     fds_[3] = {childFd, POLLIN, 0};
+    // The memory is looked at every kMemoryWatch, not at every read: a
+    // look walks the inspection's processes, and most children end
+    // before the first.
+    Clock::time_point nextLook = Clock::now() + kMemoryWatch;
     for (;;) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      const Clock::time_point now = Clock::now();
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
       if (left.count() <= 0) return Stop::TimedOut;
-      const auto wait = memoryLimit ? std::min(left, kMemoryWatch) : left;
-      const int ready = poll(fds_.data(), fds_.size(), static_cast<int>(wait.count()) + 1);
+      const auto wait =
+          memoryLimit
+              ? std::min(left,
+                         std::chrono::duration_cast<std::chrono::milliseconds>(nextLook - now))
+              : left;
+      const int ready = poll(fds_.data(), fds_.size(),
+                             static_cast<int>(std::max<long long>(wait.count(), 0)) + 1);
       if (ready < 0 && errno != EINTR) return Stop::Ended;
-      if (memoryLimit && InspectionMemoryBytes(baseline) > memoryLimit) return Stop::OutOfMemory;
+      if (memoryLimit && Clock::now() >= nextLook) {
+        if (InspectionMemoryBytes(baseline) > memoryLimit) return Stop::OutOfMemory;
+        nextLook = Clock::now() + kMemoryWatch;
+      }
       if (ready <= 0) continue;
       for (std::size_t i = 0; i < 3; ++i)
         if (fds_[i].fd >= 0 && (fds_[i].revents & (POLLIN | POLLHUP | POLLERR))) ReadFrom(i);
@@ -401,8 +471,8 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
   const pid_t pid = fork();
   if (pid < 0) Fail("cannot start the inspection");
   if (pid == 0)
-    RunForkedChild(texts, parent, output.Get(), errors.Get(), channel.Get(), handedOver.Get(),
-                   SandboxRules());
+    RunForkedChild(texts, parent,
+                   ChildDescriptors{output.Get(), errors.Get(), channel.Get(), handedOver.Get()});
   // Only the child may write now, so that its end is the pipes' end.
   for (Pipe& pipe : pipes) pipe.CloseWrite();
   for (Descriptor* mine : {&output, &errors, &channel, &handedOver}) mine->Close();

@@ -1,4 +1,4 @@
-#include "WorkersInParallel.h"
+#include "Workers.h"
 
 #include "Descriptors.h"
 #include "SystemError.h"
@@ -16,13 +16,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A work's number, or a result's length, as it crosses a pipe.
+// A text's length as it crosses a pipe.
 using Word = std::uint64_t;
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -53,6 +52,12 @@ bool ReadWhole(int descriptor, void* data, std::size_t size) {
   return true;
 }
 
+bool WriteText(int descriptor, const std::string& text) {
+  const Word length = text.size();
+  return WriteWhole(descriptor, &length, sizeof length) &&
+         WriteWhole(descriptor, text.data(), text.size());
+}
+
 // A worker as this process sees it: the pipe that hands it works, the pipe
 // its results come back on, and what has come of the one it does.
 struct Worker {
@@ -66,22 +71,21 @@ struct Worker {
 // The worker's side: one work after another, until its pipe ends, and
 // then the end of the process, running none of the exit-time code that
 // belongs to the process it was forked from.
-[[noreturn]] void ServeWorks(const WorkPlan& plan, int works, int results, pid_t parent) {
+[[noreturn]] void ServeWorks(const WorkServer& serve, int works, int results, pid_t parent) {
   // A worker outlives nothing it works for.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(0);
-  Word index = 0;
-  while (ReadWhole(works, &index, sizeof index)) {
+  Word length = 0;
+  while (ReadWhole(works, &length, sizeof length)) {
+    std::string text(length, '\0');
+    if (!ReadWhole(works, text.data(), text.size())) _exit(1);
     std::string result;
     try {
-      result = plan.work(static_cast<std::size_t>(index));
+      result = serve(text);
     } catch (...) {
       _exit(1);
     }
-    const Word length = result.size();
-    if (!WriteWhole(results, &length, sizeof length) ||
-        !WriteWhole(results, result.data(), result.size()))
-      _exit(1);
+    if (!WriteText(results, result)) _exit(1);
   }
   _exit(0);
 }
@@ -94,15 +98,27 @@ void CloseEnds(Worker& worker) {
     }
 }
 
-// While workers run, a write to one that has ended fails with EPIPE rather
-// than ending this process. A worker takes the disposition of before.
+// Ends `worker` (killed first when it does a work, which is then lost)
+// and waits for it.
+void EndWorker(Worker& worker) {
+  if (worker.pid < 0) return;
+  if (worker.doing) kill(worker.pid, SIGKILL);
+  CloseEnds(worker);
+  int status = 0;
+  while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  worker.pid = -1;
+  worker.doing.reset();
+}
+
+// While works run, a write to a worker that has ended fails with EPIPE
+// rather than ending this process.
 class BrokenPipesIgnored {
 public:
   BrokenPipesIgnored() { sigaction(SIGPIPE, &ignore_, &before_); }
-  ~BrokenPipesIgnored() { Restore(); }
+  ~BrokenPipesIgnored() { sigaction(SIGPIPE, &before_, nullptr); }
   BrokenPipesIgnored(const BrokenPipesIgnored&) = delete;
   BrokenPipesIgnored& operator=(const BrokenPipesIgnored&) = delete;
-  void Restore() const { sigaction(SIGPIPE, &before_, nullptr); }
 
 private:
   struct sigaction ignore_ = Ignoring();
@@ -115,9 +131,8 @@ private:
   }
 };
 
-// Starts a worker; the ends of the workers before it are closed in it.
-Worker StartWorker(const WorkPlan& plan, const std::vector<Worker>& before,
-                   const BrokenPipesIgnored& pipes) {
+// Forks a worker; the ends of the workers before it are closed in it.
+Worker StartWorker(const WorkServer& serve, const std::vector<Worker>& before) {
   int works[2], results[2];
   if (pipe2(works, O_CLOEXEC) != 0) Fail("no pipe for a worker");
   if (pipe2(results, O_CLOEXEC) != 0) {
@@ -129,14 +144,13 @@ Worker StartWorker(const WorkPlan& plan, const std::vector<Worker>& before,
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
-    pipes.Restore();
     for (const Worker& other : before) {
       close(other.works);
       close(other.results);
     }
     close(works[1]);
     close(results[0]);
-    ServeWorks(plan, works[0], results[1], parent);
+    ServeWorks(serve, works[0], results[1], parent);
   }
   close(works[0]);
   close(results[1]);
@@ -153,27 +167,6 @@ Worker StartWorker(const WorkPlan& plan, const std::vector<Worker>& before,
   return worker;
 }
 
-// Ends every worker, whatever became of the works: on every path out of
-// RunInWorkers, so that no worker is left behind.
-class WorkerGroup {
-public:
-  std::vector<Worker> workers;
-  WorkerGroup() = default;
-  WorkerGroup(const WorkerGroup&) = delete;
-  WorkerGroup& operator=(const WorkerGroup&) = delete;
-  ~WorkerGroup() {
-    for (Worker& worker : workers) {
-      if (worker.doing) kill(worker.pid, SIGKILL);
-      CloseEnds(worker);
-    }
-    for (Worker& worker : workers) {
-      int status = 0;
-      while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }
-  }
-};
-
 // Reads what has come of `worker`'s work; true when it is done, its
 // result or its end handed to `plan.done`.
 bool TakeResult(const WorkPlan& plan, Worker& worker) {
@@ -186,7 +179,7 @@ bool TakeResult(const WorkPlan& plan, Worker& worker) {
       // The worker ended: its work has no result, and it takes no other.
       const std::size_t index = *worker.doing;
       worker.doing.reset();
-      CloseEnds(worker);
+      EndWorker(worker);
       plan.done(index, std::nullopt);
       return true;
     }
@@ -206,39 +199,64 @@ bool TakeResult(const WorkPlan& plan, Worker& worker) {
 
 }  // namespace
 
-void RunInParallelWorkers(const WorkPlan& plan) {
+struct Workers::System {
+  std::vector<Worker> workers;
+};
+
+Workers::Workers(unsigned jobs, WorkServer serve)
+    : serve_(std::move(serve)), system_(std::make_unique<System>()) {
+  try {
+    for (unsigned made = 0; made < std::max(jobs, 1U); ++made)
+      system_->workers.push_back(StartWorker(serve_, system_->workers));
+  } catch (const SystemError&) {
+    if (system_->workers.empty()) throw;
+  }
+}
+
+Workers::~Workers() {
+  // Their pipes' end ends them, all at once; then each is waited for.
+  for (Worker& worker : system_->workers) {
+    if (worker.doing) kill(worker.pid, SIGKILL);
+    CloseEnds(worker);
+  }
+  for (Worker& worker : system_->workers) EndWorker(worker);
+}
+
+void Workers::Run(const WorkPlan& plan) {
+  if (plan.count == 0) return;
   const BrokenPipesIgnored pipes;
-  WorkerGroup group;
-  const std::size_t workers = std::min<std::size_t>(plan.jobs, plan.count);
-  for (std::size_t made = 0; made < workers; ++made)
-    group.workers.push_back(StartWorker(plan, group.workers, pipes));
+  std::vector<Worker*> used;
+  for (Worker& worker : system_->workers)
+    if (worker.pid >= 0 && used.size() < std::max(plan.jobs, 1U)) used.push_back(&worker);
+  // Whatever becomes of the works, no worker is left with one of them.
+  struct Unfinished {
+    std::vector<Worker*>& workers;
+    ~Unfinished() {
+      for (Worker* worker : workers)
+        if (worker->doing) EndWorker(*worker);
+    }
+  } unfinished{used};
 
   std::size_t next = 0, finished = 0;
   const auto handOut = [&](Worker& worker) {
-    if (worker.works < 0) return;
-    if (next == plan.count) {
-      // Nothing left: its pipe's end ends it.
-      close(worker.works);
-      worker.works = -1;
-      return;
-    }
-    const Word index = next;
-    if (!WriteWhole(worker.works, &index, sizeof index)) {
-      CloseEnds(worker);
+    if (worker.pid < 0 || next == plan.count) return;
+    if (!WriteText(worker.works, plan.text(next))) {
+      EndWorker(worker);
       return;
     }
     worker.doing = next++;
     if (plan.started) plan.started(*worker.doing);
   };
-  for (Worker& worker : group.workers) handOut(worker);
+  for (Worker* worker : used) handOut(*worker);
   std::vector<pollfd> watched;
+  std::vector<Worker*> owners;
   while (finished < plan.count) {
     watched.clear();
-    std::vector<Worker*> owners;
-    for (Worker& worker : group.workers)
-      if (worker.doing) {
-        watched.push_back({worker.results, POLLIN, 0});
-        owners.push_back(&worker);
+    owners.clear();
+    for (Worker* worker : used)
+      if (worker->doing) {
+        watched.push_back({worker->results, POLLIN, 0});
+        owners.push_back(worker);
       }
     if (watched.empty()) {
       // Every worker ended early: what is left fails alone.

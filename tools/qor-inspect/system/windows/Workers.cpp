@@ -1,4 +1,4 @@
-#include "WorkersInParallel.h"
+#include "Workers.h"
 
 #include <windows.h>
 
@@ -11,11 +11,31 @@
 #include <utility>
 #include <vector>
 
-// Without fork, the workers are threads of this process. Each inspection's
-// child is contained by a job object of its own all the same, and inherits
-// only the handles named for it, whatever another thread creates meanwhile;
-// `started`, `done` and `waiting` run on this thread alone.
-void RunInParallelWorkers(const WorkPlan& plan) {
+// Without fork, the workers are threads of this process, and nothing needs
+// making ready. Each inspection's child is contained by a job object of its
+// own all the same, and inherits only the handles named for it, whatever
+// another thread creates meanwhile; `started`, `done` and `waiting` run on
+// this thread alone. With one job or one work, this thread does them.
+struct Workers::System {};
+
+Workers::Workers(unsigned, WorkServer serve) : serve_(std::move(serve)) {}
+
+Workers::~Workers() = default;
+
+void Workers::Run(const WorkPlan& plan) {
+  const auto work = [&](std::size_t index) { return serve_(plan.text(index)); };
+  if (plan.count <= 1 || plan.jobs <= 1) {
+    for (std::size_t index = 0; index < plan.count; ++index) {
+      if (plan.started) plan.started(index);
+      std::optional<std::string> result;
+      try {
+        result = work(index);
+      } catch (...) {
+      }
+      plan.done(index, std::move(result));
+    }
+    return;
+  }
   std::mutex mutex;
   std::condition_variable changed;
   std::size_t next = 0;
@@ -33,7 +53,7 @@ void RunInParallelWorkers(const WorkPlan& plan) {
       changed.notify_one();
       std::optional<std::string> result;
       try {
-        result = plan.work(index);
+        result = work(index);
       } catch (...) {
         // Its work alone fails, as a worker process's end would.
       }
