@@ -52,8 +52,9 @@ void CheckFailure(const ModuleFailure& failure) {
 
 template <class Document>
 void CheckWritten(const Document& document) {
-  if (!IsSafeForATerminal(RenderText(document))) Broke("the text shows a control character");
-  if (nlohmann::json::parse(RenderJson(document), nullptr, false).is_discarded())
+  if (!IsSafeForATerminal(Render(ReportFormat::Text, document)))
+    Broke("the text shows a control character");
+  if (nlohmann::json::parse(Render(ReportFormat::Json, document), nullptr, false).is_discarded())
     Broke("the JSON written is not JSON");
 }
 

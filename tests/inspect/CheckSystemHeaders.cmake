@@ -1,7 +1,8 @@
 # Fails when a source of qor-inspect outside its system layer includes a
 # system header: only C++'s own headers, nlohmann's and the project's are
 # allowed there. The ELF reader's <elf.h> describes a file format and asks
-# nothing of the system.
+# nothing of the system; the result cache's libraries, SQLite and simdjson,
+# are the cache's alone.
 #   cmake -DTOOL_DIR=tools/qor-inspect -P CheckSystemHeaders.cmake
 file(GLOB_RECURSE sources RELATIVE ${TOOL_DIR} ${TOOL_DIR}/*.cpp ${TOOL_DIR}/*.h)
 set(found "")
@@ -16,6 +17,9 @@ foreach(source IN LISTS sources)
       continue()
     endif()
     if(source STREQUAL "image/elf/ElfImage.cpp" AND header STREQUAL "elf.h")
+      continue()
+    endif()
+    if(source MATCHES "^cache/" AND header MATCHES "^(sqlite3|simdjson)\\.h$")
       continue()
     endif()
     string(APPEND found "\n  ${source}: <${header}>")

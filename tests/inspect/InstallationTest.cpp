@@ -4,12 +4,18 @@
 
 #include "InspectRun.h"
 #include "InspectSystem.h"
+#include "TerminalSafety.h"
 
 #include <gtest/gtest.h>
+
+#ifdef QOR_INSPECT_RESULT_STORE
+#include <sqlite3.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -97,6 +103,26 @@ InstallationRun InspectAll(const std::string& folder, std::vector<std::string> o
   return run;
 }
 
+// A build without a result store keeps nothing to test.
+#ifdef QOR_INSPECT_RESULT_STORE
+#define SKIP_WITHOUT_RESULT_STORE() static_cast<void>(0)
+#else
+#define SKIP_WITHOUT_RESULT_STORE() GTEST_SKIP() << "this build of qor-inspect keeps no results"
+#endif
+
+#ifdef QOR_INSPECT_RESULT_STORE
+// Runs `sql` on the database `file`, as another program could.
+void Sql(const fs::path& file, const std::string& sql) {
+  sqlite3* database = nullptr;
+  ASSERT_EQ(sqlite3_open(file.string().c_str(), &database), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(database, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+      << sql << ": " << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(database);
+}
+#endif
+
 std::size_t LoadsNoted(const fs::path& log) {
   const std::string text = fs::exists(log) ? ReadText(log) : std::string();
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -151,12 +177,13 @@ TEST(InspectInstallationTest, InspectionsAtOnceAreNoMoreThanTheMemoryHolds) {
 }
 
 TEST(InspectInstallationTest, TheCacheKeepsWhatIsUnchangedAndLoadsWhatChanged) {
+  SKIP_WITHOUT_RESULT_STORE();
   const fs::path folder = Scratch("rescan");
   const std::string modules = CopyOfInstallation(folder).string();
   const fs::path log = folder / "loads.log";
   // The loads are noted in the one file that a sandboxed inspection may
   // write: the abnormal-end log of the development stage.
-  const EnvironmentChanges cached = {{"QOR_INSPECT_CACHE", (folder / "cache.json").string()},
+  const EnvironmentChanges cached = {{"QOR_INSPECT_CACHE", (folder / "cache.sqlite").string()},
                                      {"BAD_MODULE_LOAD_LOG", log.string()},
                                      {"QOR_ABEND_LOG", log.string()},
                                      {"QORDevelopmentStage", "TRUE"}};
@@ -206,12 +233,16 @@ TEST(InspectInstallationTest, TheCacheKeepsWhatIsUnchangedAndLoadsWhatChanged) {
   // --no-cache neither reads nor writes it.
   EXPECT_EQ(CachedMarks(InspectAll(modules, {"--no-cache"}, cached).document), none);
   EXPECT_EQ(LoadsNoted(log), 5u);
+  // The first key's results are still there beside the second's.
+  EXPECT_EQ(CachedMarks(InspectAll(modules, {}, cached).document), all);
+  EXPECT_EQ(LoadsNoted(log), 5u);
 }
 
 // A report rests on its file and on every library of its process: a mode
 // changed (which the modification time does not show) or a library
 // rewritten makes it be inspected again.
 TEST(InspectInstallationTest, ACachedReportHoldsWhileItsFileAndLibrariesAreAsTheyWere) {
+  SKIP_WITHOUT_RESULT_STORE();
   const fs::path folder = Scratch("libraries");
   // A module that needs a library of its folder, where one can.
   const char* const name = kNoOwnFolderDependencies ? "InspectSample" : "OriginUser";
@@ -219,7 +250,7 @@ TEST(InspectInstallationTest, ACachedReportHoldsWhileItsFileAndLibrariesAreAsThe
     fs::copy_file(LibraryFile(ToolPath(FIXTURE_MODULE_DIR), copied), folder / LibraryName(copied));
   const fs::path module = folder / LibraryName(name);
   const fs::path library = folder / LibraryName("MarkerProvider");
-  const EnvironmentChanges cached = {{"QOR_INSPECT_CACHE", (folder / "cache.json").string()}};
+  const EnvironmentChanges cached = {{"QOR_INSPECT_CACHE", (folder / "cache.sqlite").string()}};
   const auto isCached = [&] {
     const JsonValue document = InspectJson({"--file", module.string()}, cached);
     const JsonValue& report = document.at("modules").at(0);
@@ -244,54 +275,71 @@ TEST(InspectInstallationTest, ACachedReportHoldsWhileItsFileAndLibrariesAreAsThe
   EXPECT_TRUE(isCached());
 }
 
-TEST(InspectInstallationTest, ACacheFileThatIsNotSoundIsIgnoredWithOneLineAndReplaced) {
+// Results of many environments live side by side: none is dropped for
+// another's.
+TEST(InspectInstallationTest, EveryEnvironmentKeepsItsResults) {
+  SKIP_WITHOUT_RESULT_STORE();
+  const fs::path folder = Scratch("environments");
+  const std::vector<bool> all(kInstalledModules.size(), true);
+  const auto environment = [&](int depth) {
+    return EnvironmentChanges{{"QOR_INSPECT_CACHE", (folder / "cache.sqlite").string()},
+                              {"QOR_DIM_DEPTH", std::to_string(depth)}};
+  };
+  // More than the eight that the cache kept besides the current one.
+  constexpr int kEnvironments = 10;
+  for (int depth = 0; depth < kEnvironments; ++depth)
+    InspectAll(kInstallation, {}, environment(depth));
+  for (int depth = 0; depth < kEnvironments; ++depth) {
+    SCOPED_TRACE(depth);
+    EXPECT_EQ(CachedMarks(InspectAll(kInstallation, {}, environment(depth)).document), all);
+  }
+}
+
+// A file that is no cache of this tool, or a damaged one, is not used: one
+// line says why, every module is inspected, and the file is made anew in
+// place, whole for the next run.
+TEST(InspectInstallationTest, ADamagedOrForeignCacheIsMadeAnewWithOneLine) {
+  SKIP_WITHOUT_RESULT_STORE();
+#ifdef QOR_INSPECT_RESULT_STORE
   const fs::path folder = Scratch("damaged");
-  const fs::path cacheFile = folder / "cache.json";
+  const fs::path cacheFile = folder / "cache.sqlite";
   const EnvironmentChanges cached = {{"QOR_INSPECT_CACHE", cacheFile.string()}};
   const InstallationRun fresh = InspectAll(kInstallation, {}, cached);
   const std::string sound = ReadText(cacheFile);
   ASSERT_FALSE(sound.empty());
-  JsonValue forged = ParseJson(sound);
-  JsonValue& report = forged.at("keys").at(0).at("entries").at(1).at("report");
-  report.at("tables").at(0).at("entries").at(0).at("bindings").at(0).at("identifier") =
-      "not an identifier";
-  // A number that no integer field can hold: converting it would be
-  // undefined behaviour, not a refusal.
-  JsonValue huge = ParseJson(sound);
-  huge.at("keys")
-      .at(0)
-      .at("entries")
-      .at(1)
-      .at("report")
-      .at("tables")
-      .at(0)
-      .at("entries")
-      .at(0)
-      .at("bindings")
-      .at(0)["kind"] = 1e300;
-  JsonValue marked = ParseJson(sound);
-  marked.at("keys").at(0).at("entries").at(1).at("report")["cached"] = true;
 
   struct Damage {
     const char* what;
-    std::string text;
+    std::function<void()> make;
     const char* why;
   };
   const Damage damages[] = {
-      {"cut short", sound.substr(0, sound.size() / 2), "not a cache of qor-inspect"},
-      {"not JSON", "\x7f\x45LF\x02\x01", "not a cache of qor-inspect"},
-      {"foreign", R"({"document": "inspection", "format": 2, "modules": []})",
-       "not a cache of qor-inspect"},
-      {"another format", R"({"document": "qor-inspect-cache", "format": 99, "keys": []})",
-       "another format"},
-      {"nested without end", std::string(100000, '['), "nests deeper"},
-      {"an identifier forged", forged.dump(), "an identifier not of its form"},
-      {"a report marked as cached", marked.dump(), "or marked"},
-      {"a kind past any integer", huge.dump(), "no integer of its range"},
+      {"cut short", [&] { WriteText(cacheFile, sound.substr(0, sound.size() / 2)); }, "malformed"},
+      {"not a database",
+       [&] { WriteText(cacheFile, "\x7f\x45LF\x02\x01" + std::string(200, 'x')); },
+       "not a database"},
+      {"another program's database",
+       [&] {
+         fs::remove(cacheFile);
+         Sql(cacheFile, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('mine')");
+       },
+       "it is no cache of qor-inspect"},
+      {"another format",
+       [&] {
+         WriteText(cacheFile, sound);
+         Sql(cacheFile, "PRAGMA user_version = 99");
+       },
+       "it is of another format than 1"},
+      {"tables of another form",
+       [&] {
+         WriteText(cacheFile, sound);
+         Sql(cacheFile, "DROP INDEX registrationsByName");
+       },
+       "its tables are not the cache's"},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);
-    WriteText(cacheFile, damage.text);
+    damage.make();
     const InstallationRun run = InspectAll(kInstallation, {}, cached);
     EXPECT_EQ(CachedMarks(run.document), std::vector<bool>(kInstalledModules.size(), false));
     EXPECT_EQ(Comparable(run.document), Comparable(fresh.document));
@@ -301,15 +349,130 @@ TEST(InspectInstallationTest, ACacheFileThatIsNotSoundIsIgnoredWithOneLineAndRep
     ASSERT_EQ(lines.size(), 2u) << run.result.err;  // the warning, then the crash
     EXPECT_EQ(lines[0].rfind(warning, 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(damage.why), std::string::npos) << lines[0];
-    // Replaced by a sound one.
-    EXPECT_EQ(CachedMarks(InspectAll(kInstallation, {}, cached).document),
+    EXPECT_NE(lines[0].find("; it is made anew"), std::string::npos) << lines[0];
+    // Whole for the next run.
+    const InstallationRun next = InspectAll(kInstallation, {}, cached);
+    EXPECT_EQ(CachedMarks(next.document), std::vector<bool>(kInstalledModules.size(), true));
+    EXPECT_EQ(Lines(next.result.err).size(), 1u) << next.result.err;
+  }
+#endif
+}
+
+// A result whose columns break the rules of a report is not used: one line
+// says so, its module alone is inspected again, and its row is replaced.
+TEST(InspectInstallationTest, AResultThatBreaksTheRulesIsInspectedAgainAlone) {
+  SKIP_WITHOUT_RESULT_STORE();
+#ifdef QOR_INSPECT_RESULT_STORE
+  const fs::path folder = Scratch("forged");
+  const fs::path cacheFile = folder / "cache.sqlite";
+  const EnvironmentChanges cached = {{"QOR_INSPECT_CACHE", cacheFile.string()}};
+  const std::string part = LibraryFile(kInstallation, "InstalledPart2");
+  const std::string crashing = LibraryFile(kInstallation, "InstalledCrashing");
+  const std::string ofPart = "(SELECT id FROM results WHERE file = '" + part + "')";
+  struct Forgery {
+    const char* what;
+    std::string sql;
+    std::string file;  // of the result forged
+    const char* why;
+  };
+  const Forgery forgeries[] = {
+      {"an identifier not of its form",
+       "UPDATE registrations SET identifier = 'not an identifier' WHERE result = " + ofPart, part,
+       "an identifier not of its form"},
+      {"an entry out of its table",
+       "UPDATE registrations SET entryIndex = 99 WHERE result = " + ofPart, part,
+       "entry 99 out of its table's order or range"},
+      {"bytes where a name is", "UPDATE results SET name = X'41' WHERE file = '" + part + "'", part,
+       "a text that is not one"},
+      {"a failure that is never kept",
+       "UPDATE results SET failureCode = 4 WHERE file = '" + crashing + "'", crashing,
+       "a failure of a cause that is not kept"},
+      {"a library that the cache does not hold",
+       "UPDATE results SET libraries = X'ffffffffffffff7f' WHERE file = '" + part + "'", part,
+       "a library that the cache does not hold"},
+  };
+  for (const Forgery& forgery : forgeries) {
+    SCOPED_TRACE(forgery.what);
+    fs::remove(cacheFile);
+    InspectAll(kInstallation, {}, cached);
+    Sql(cacheFile, forgery.sql);
+    const InstallationRun run = InspectAll(kInstallation, {"--check"}, cached);
+    const std::vector<std::string> lines = Lines(run.result.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "qor-inspect: the result cache " + cacheFile.string() +
+                            " holds a result of " + forgery.file +
+                            " that is not used: " + forgery.why + "; it is inspected again");
+    const JsonValue& modules = run.document.at("modules");
+    for (const JsonValue& module : modules)
+      EXPECT_EQ(module.at("cached").get<bool>(), module.at("file") != forgery.file)
+          << module.at("name");
+    EXPECT_EQ(CachedMarks(InspectAll(kInstallation, {"--check"}, cached).document),
               std::vector<bool>(kInstalledModules.size(), true));
   }
+#endif
+}
+
+// A section kept that is not what the writers write (bytes that a terminal
+// obeys, JSON that is no object) is not shown: a line says so where it
+// stood, one line on standard error, and the next run inspects it again.
+TEST(InspectInstallationTest, AKeptSectionThatIsNotAsWrittenIsNotShown) {
+  SKIP_WITHOUT_RESULT_STORE();
+#ifdef QOR_INSPECT_RESULT_STORE
+  const fs::path folder = Scratch("sections");
+  const fs::path cacheFile = folder / "cache.sqlite";
+  const EnvironmentChanges cached = {{"QOR_INSPECT_CACHE", cacheFile.string()}};
+  const std::string part = LibraryFile(kInstallation, "InstalledPart4");
+  const std::string ofPart = "(SELECT id FROM results WHERE file = '" + part + "')";
+  const struct {
+    const char* what;
+    std::string sql;
+    std::vector<std::string> options;
+  } forgeries[] = {
+      {"an escape sequence in the text",
+       "UPDATE texts SET before = before || X'1b5b324a0a' WHERE result = " + ofPart,
+       {}},
+      {"bytes of no UTF-8 in the text",
+       "UPDATE texts SET after = X'c0af0a' WHERE result = " + ofPart,
+       {}},
+      {"JSON that is no object",
+       "UPDATE documents SET object = '    {\"name\": ' WHERE result = " + ofPart,
+       {"--json"}},
+  };
+  for (const auto& forgery : forgeries) {
+    SCOPED_TRACE(forgery.what);
+    fs::remove(cacheFile);
+    InspectAll(kInstallation, {}, cached);
+    Sql(cacheFile, forgery.sql);
+    std::vector<std::string> arguments = {"--all", "--module-path", kInstallation};
+    arguments.insert(arguments.end(), forgery.options.begin(), forgery.options.end());
+    const ChildResult run = Inspect(arguments, cached);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 2u) << run.err;  // the crash, then the section
+    EXPECT_EQ(lines[1].rfind("qor-inspect: the result cache " + cacheFile.string() +
+                                 " holds a report of " + part + " that is not shown: ",
+                             0),
+              0u)
+        << lines[1];
+    EXPECT_NE(run.out.find(part + ": its report kept in the result cache cannot be shown"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    if (forgery.options.empty()) {
+      EXPECT_TRUE(IsSafeForATerminal(run.out));
+    } else {
+      EXPECT_NO_THROW(ParseJson(run.out));
+    }
+    std::vector<bool> again(kInstalledModules.size(), true);
+    again[4] = false;
+    EXPECT_EQ(CachedMarks(InspectAll(kInstallation, {}, cached).document), again);
+  }
+#endif
 }
 
 TEST(InspectInstallationTest, RunsAtOnceKeepWhatEachFound) {
+  SKIP_WITHOUT_RESULT_STORE();
   const fs::path folder = Scratch("at-once");
-  const EnvironmentChanges cached = {{"QOR_INSPECT_CACHE", (folder / "cache.json").string()}};
+  const EnvironmentChanges cached = {{"QOR_INSPECT_CACHE", (folder / "cache.sqlite").string()}};
   std::vector<std::thread> runs;
   for (const std::string& name : kInstalledModules)
     runs.emplace_back([&, name] {

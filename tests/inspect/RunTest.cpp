@@ -5,16 +5,20 @@
 
 #include "InspectionRun.h"
 #include "RunStatus.h"
+#include "WriteOutcome.h"
 
 #include "InspectFailure.h"
+#include "RegistrationIndex.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <map>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Codes by name in the tests' messages.
@@ -64,27 +68,67 @@ public:
   }
 };
 
-// A store that knows what a test says and notes what it is asked to keep.
+// A store that knows what a test says, reads of it what the run asks (as
+// the real one: a verdict is a report without its tables), and notes what
+// it is asked.
 class FakeStore : public ResultStore {
 public:
   std::map<std::string, Known> known;
   std::vector<std::string> asked;
+  std::vector<Detail> details;  // of each Find
+  std::vector<std::string> queries;
+  std::vector<std::string> sectionsAsked;
+  std::set<std::string> unshown;  // files whose sections it cannot give
   std::map<std::string, Known> kept;
   bool saved = false;
   bool saveFails = false;
+  std::vector<std::string> warnings;
 
-  std::optional<Known> Find(const std::string& file) override {
-    asked.push_back(file);
-    const auto found = known.find(file);
-    if (found == known.end()) return std::nullopt;
-    return found->second;
+  std::vector<std::optional<Known>> Find(const std::vector<std::string>& files,
+                                         Detail detail) override {
+    details.push_back(detail);
+    std::vector<std::optional<Known>> found;
+    for (const std::string& file : files) {
+      asked.push_back(file);
+      const auto at = known.find(file);
+      if (at == known.end()) {
+        found.emplace_back();
+        continue;
+      }
+      Known read = at->second;
+      if (read.report && detail == Detail::Verdict) {
+        read.report->tables.clear();
+        read.report->loadedWith.clear();
+      }
+      found.push_back(std::move(read));
+    }
+    return found;
+  }
+  std::map<std::string, std::vector<RegistrationTable>> Registering(
+      const std::string& query) override {
+    queries.push_back(query);
+    std::map<std::string, std::vector<RegistrationTable>> registering;
+    for (const auto& [file, what] : known)
+      if (what.report && !FindRegistrations({*what.report}, query).empty())
+        registering[file] = what.report->tables;
+    return registering;
+  }
+  std::optional<ModuleSection> Section(const std::string& file, ReportFormat format) override {
+    sectionsAsked.push_back(file);
+    if (unshown.count(file)) {
+      warnings.push_back("cannot show " + file);
+      return std::nullopt;
+    }
+    ModuleReport report = *known.at(file).report;
+    report.cached = true;
+    return WriteModuleSection(format, report);
   }
   void Keep(const std::string& file, const Known& what) override { kept[file] = what; }
   void Save() override {
     if (saveFails) throw std::runtime_error("no room");
     saved = true;
   }
-  std::optional<std::string> TakeWarning() override { return std::nullopt; }
+  std::vector<std::string> TakeWarnings() override { return std::exchange(warnings, {}); }
 };
 
 std::string FileOf(const std::string& name) { return "/modules/lib" + name + ".so"; }
@@ -490,6 +534,121 @@ TEST(RunTest, TheListingAsksEachFileAndWarnsOfWhatItCannotRead) {
   EXPECT_EQ(list.skipped, 1u);
   EXPECT_EQ(list.unreadable, 1u);
   EXPECT_EQ(list.foldersNotRead, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// What of the store's reports each kind of run reads: no more than it uses.
+TEST(RunTest, TheRunReadsOfTheStoreNoMoreThanItUses) {
+  using D = ResultStore::Detail;
+  RunRequest find = All();
+  find.find = "QORIA";
+  RunRequest findChecked = find;
+  findChecked.check = true;
+  const struct {
+    const char* what;
+    RunRequest request;
+    bool baseline;
+    D detail;
+    bool registering;  // asks the store who registers the query
+  } cases[] = {
+      {"a listing of reports", All(), false, D::Verdict, false},
+      {"--check", All(true), false, D::Registrations, false},
+      {"--find", find, false, D::Verdict, true},
+      {"--find with --check", findChecked, false, D::Registrations, false},
+      {"--compare", Named({"A"}), true, D::Whole, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    World world({Result(Sound("A"))});
+    world.store.known[FileOf("A")] = ResultStore::Known{Sound("A")};
+    const std::optional<Baseline> baseline =
+        c.baseline ? std::optional<Baseline>(Baseline{"b.json", {Sound("A")}}) : std::nullopt;
+    const RunOutcome outcome = world.Run(c.request, baseline);
+    EXPECT_EQ(world.store.details, std::vector<D>{c.detail});
+    EXPECT_EQ(world.store.queries.size(), c.registering ? 1u : 0u);
+    EXPECT_TRUE(world.inspections.inspected.empty());
+    ASSERT_EQ(outcome.sectionsKept.size(), 1u);
+    EXPECT_EQ(outcome.sectionsKept[0], c.detail != D::Whole);
+  }
+}
+
+// A warm --find answers from the registrations that the store finds among
+// what it served, and from the reports of what it inspected, in the run's
+// order.
+TEST(RunTest, AWarmFindTakesTheRegistrationsThatAnswerIt) {
+  const std::string shared = "5A3B1F01-4444-4555-8666-777788889900";
+  World world({Result(Registering("A", "QORIAlpha", shared)), Result(Sound("B")),
+               Result(Registering("C", "QORIAlpha", shared))});
+  world.store.known[FileOf("A")] = ResultStore::Known{Registering("A", "QORIAlpha", shared)};
+  world.store.known[FileOf("B")] = ResultStore::Known{Sound("B")};
+  RunRequest find = All();
+  find.find = "QORIAlpha";
+  const RunOutcome outcome = world.Run(find);
+  EXPECT_EQ(world.inspections.inspected, std::vector<std::string>{FileOf("C")});
+  ASSERT_TRUE(outcome.found);
+  std::vector<std::string> modules;
+  for (const Registration& registration : outcome.found->registrations)
+    modules.push_back(registration.module);
+  EXPECT_EQ(modules, (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(outcome.status, ExitCode::Success);
+  EXPECT_EQ(outcome.found->summary->cached, 2u);
+}
+
+// What the run writes of a module the store served is the section the store
+// keeps, and the whole report is the one written from every report whole.
+TEST(RunTest, AServedModuleIsWrittenFromTheSectionItsStoreKeeps) {
+  const std::string shared = "5A3B1F01-4444-4555-8666-777788889900";
+  for (const ReportFormat format : {ReportFormat::Text, ReportFormat::Json}) {
+    SCOPED_TRACE(format == ReportFormat::Text ? "text" : "JSON");
+    World world({Result(Registering("A", "QORIAlpha", shared)),
+                 Result(Registering("B", "QORIAlpha", shared)), Result(Unsound("C"))});
+    world.store.known[FileOf("A")] = ResultStore::Known{Registering("A", "QORIAlpha", shared)};
+    world.store.known[FileOf("C")] = ResultStore::Known{Unsound("C")};
+    RunOutcome outcome = world.Run(All(true));
+    InspectionReport whole = outcome.report;
+    whole.modules[0] = Registering("A", "QORIAlpha", shared);
+    whole.modules[0].cached = true;
+    whole.modules[2] = Unsound("C");
+    whole.modules[2].cached = true;
+    std::string written;
+    std::vector<std::string> warned;
+    WriteOutcome(
+        format, outcome, &world.store, [&](const std::string& piece) { written += piece; },
+        [&](const std::string& line) { warned.push_back(line); });
+    EXPECT_EQ(written, Render(format, whole));
+    EXPECT_EQ(world.store.sectionsAsked, (std::vector<std::string>{FileOf("A"), FileOf("C")}));
+    EXPECT_TRUE(warned.empty());
+  }
+}
+
+// A section that the store cannot give leaves its module's place to a line
+// that says so, and the warning is in the report's end.
+TEST(RunTest, AKeptSectionThatCannotBeHadIsSaidInItsPlace) {
+  World world({Result(Sound("A")), Result(Sound("B"))});
+  world.store.known[FileOf("A")] = ResultStore::Known{Sound("A")};
+  world.store.known[FileOf("B")] = ResultStore::Known{Sound("B")};
+  world.store.unshown.insert(FileOf("A"));
+  RunOutcome outcome = world.Run(All());
+  std::string written;
+  std::vector<std::string> warned;
+  WriteOutcome(
+      ReportFormat::Json, outcome, &world.store,
+      [&](const std::string& piece) { written += piece; },
+      [&](const std::string& line) { warned.push_back(line); });
+  EXPECT_EQ(warned, std::vector<std::string>{"cannot show " + FileOf("A")});
+  EXPECT_EQ(outcome.report.warnings, warned);
+  ASSERT_TRUE(outcome.report.modules[0].failure);
+  EXPECT_EQ(outcome.report.modules[0].failure->message,
+            FileOf("A") +
+                ": its report kept in the result cache cannot be shown; the next run inspects it "
+                "again");
+  InspectionReport expected = outcome.report;
+  expected.modules[1] = Sound("B");
+  expected.modules[1].cached = true;
+  EXPECT_EQ(written, Render(ReportFormat::Json, expected));
 }
 
 }  // namespace

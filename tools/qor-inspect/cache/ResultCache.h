@@ -1,40 +1,39 @@
 #ifndef ResultCache_h
 #define ResultCache_h
 
-// The results of earlier inspections, kept in a file between runs, so that
-// a module whose file has not changed, under the same key, is not loaded
-// again: neither a module that was inspected nor one that crashed, hung or
-// ended its inspection. docs/qor-inspect-cache.md describes the file and
-// the key.
+// The results of earlier inspections, kept between runs in an SQLite
+// database, so that a module whose file and libraries have not changed,
+// under the same key (CacheKey.h), is not loaded again: neither a module
+// that was inspected nor one that crashed, hung or ended its inspection.
+// One row a module's file and key holds its verdict, the identities it
+// rests on, its registrations (what --find and --check read) and its
+// sections of the report as written (what a warm run prints), so that a
+// run reads only what it uses. docs/qor-inspect-cache.md describes it.
+//
+// The file is outside input: anybody who can write it could have put
+// anything there. What is read is held to the rules of a child's report
+// (ReportValidity.h) and a section to what the writers write; a row that
+// fails is not used, and a file that is damaged, no database of this
+// tool's or of another version is made anew in place.
 
 #include "CacheStorage.h"
 #include "ModuleInspection.h"
-#include "SandboxLevel.h"
+#include "ReportOutput.h"
 
-#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-struct ProcessLimits;
-
-// What else than a module's file decides what an inspection of it finds:
-// the tool's version, the platform library's file and identity, the
-// variables of kKeyVariables as this process has them, the limits, and the
-// sandbox that holds the children (a module that tries to write or connect
-// fails otherwise under another). One text, compared whole.
-std::string CacheKey(const std::string& toolVersion, std::chrono::milliseconds timeLimit,
-                     const ProcessLimits& limits, const std::optional<SandboxLevel>& sandbox);
-
-// The environment variables that the platform, the module and the dynamic
-// loader read when a module is loaded and registered.
-extern const std::vector<std::string> kKeyVariables;
+class Database;
 
 // The cache file: QOR_INSPECT_CACHE when set (empty turns the cache off),
-// else results.json in qor-inspect's folder of the user's caches; nothing
-// when the cache is off or there is no such folder.
+// else results.sqlite in qor-inspect's folder of the user's caches;
+// nothing when the cache is off or there is no such folder.
 std::optional<std::string> DefaultCacheFile();
 
 // Whether a failure is the module's own, and so found again as long as its
@@ -42,62 +41,127 @@ std::optional<std::string> DefaultCacheFile();
 // swapped.
 bool IsCacheableFailure(ExitCode code);
 
+// An environment (a key) not used for this many days is removed with
+// every result of it.
+inline constexpr int kDaysAnEnvironmentIsKept = 30;
+
 class ResultCache {
 public:
-  // A file that a result rests on, as it was when the result was kept.
-  struct KnownFile {
+  using IdentityOf = std::function<std::optional<FileIdentity>(const std::string& file)>;
+  using Warn = std::function<void(const std::string& line)>;
+
+  // What Find reads of a result besides its verdict (the module's name and
+  // its failure, if it had one).
+  enum class Detail {
+    Verdict,        // nothing more: its sections are written as kept (Section)
+    Registrations,  // the registrations of its tables and of the libraries
+                    // loaded with it, as --find and --check read them
+    Whole,          // its whole report (--compare holds its tables to a baseline)
+  };
+
+  // A module's file, as the run found it.
+  struct Asked {
     std::string file;
     FileIdentity identity;
   };
 
-  // What is known of one file, under the key.
+  // What is known of one file.
   struct Entry {
-    FileIdentity identity;
-    std::optional<ModuleReport> report;  // none: the file is no module (its name only is one's)
-    // The libraries of the report's process (ModuleReport::libraries), each
-    // as it was: the report holds while every one of them is.
-    std::vector<KnownFile> libraries;
+    // None: the file is no module (its name only is one's). Else the
+    // report, marked cached, with what Find was asked to read.
+    std::optional<ModuleReport> report;
   };
 
-  // Reads the cache `file` for `key`; a missing file is an empty cache. A
-  // file that is damaged, foreign or not of this version is outside input
-  // that fails its checks: it is not used, `warn` is told why in one line,
-  // and it is replaced when this run saves.
-  ResultCache(std::string file, std::string key, std::function<void(const std::string&)> warn);
+  // The cache `file` under `key`: made, with its folders, for the user
+  // alone when it is missing. `identityOf` tells what the libraries that a
+  // result rests on are now (each asked once); `warn` is told, a line
+  // each, why the cache or a row of it is not used. A cache that cannot be
+  // opened is not used; one that is damaged, foreign or of another format
+  // is made anew in place.
+  ResultCache(std::string file, std::string key, IdentityOf identityOf, Warn warn);
+  ~ResultCache();
+  ResultCache(const ResultCache&) = delete;
+  ResultCache& operator=(const ResultCache&) = delete;
 
-  // What the cache holds of `path`, when it is of this identity and every
-  // library that its report rests on is as it was.
-  const Entry* Find(const std::string& path, const FileIdentity& identity) const;
+  // What the cache holds of each of `asked`, when it is of the identity
+  // asked and every library that it rests on is as it was, read as
+  // `detail` says; in the order asked. What is found is served: Section
+  // and Registering answer for it.
+  std::vector<std::optional<Entry>> Find(const std::vector<Asked>& asked, Detail detail);
 
-  // Keeps what this run found of `path` when its file had `identity`, for
-  // Save, with each library of the report as it is now; nothing when one
-  // of them cannot be asked.
-  void Store(const std::string& path, const FileIdentity& identity,
-             const std::optional<ModuleReport>& report);
+  // Of the reports served, the registrations that answer `query` (by
+  // interface name, or identifier in any form: FindRegistrations), in
+  // their tables, by file. With Detail::Verdict, what --find reads.
+  std::map<std::string, std::vector<RegistrationTable>> Registering(const std::string& query);
 
-  // When this run stored anything: writes the cache anew, in one step,
-  // under a lock, from what the file holds then (another run may have
-  // saved meanwhile), this run's entries put in and the entries of files
-  // that are gone left out. Raises SystemError when it cannot.
+  // The section of the report served for `file` in `format`, as kept;
+  // nothing, with a line to `warn`, when it cannot be used (a damaged
+  // section, a row replaced by another run meanwhile). Sections are read
+  // a batch at a time, in the order served.
+  std::optional<ModuleSection> Section(const std::string& file, ReportFormat format);
+
+  // Keeps what this run found of `file` when it had `identity`, with each
+  // library of the report as it is now; nothing when one of them cannot
+  // be asked. Written a batch at a time, each result in its own row, and
+  // the rest by Save.
+  void Keep(const std::string& file, const FileIdentity& identity,
+            const std::optional<ModuleReport>& report);
+
+  // Writes what is kept and not written yet. Raises std::runtime_error
+  // when what was kept could not all be written.
   void Save();
 
 private:
-  using Entries = std::map<std::string, Entry>;     // by file
-  using Contents = std::map<std::string, Entries>;  // by key
-  // What the file holds; empty, `warn` told, when it cannot be used.
-  Contents Read() const;
+  struct Library {
+    std::string file;
+    FileIdentity identity;
+  };
+  struct Pending;
+  struct Row;
 
-  // The identity of `path` now, asked once a run: many reports rest on the
-  // same libraries.
-  const std::optional<FileIdentity>& IdentityNow(const std::string& path) const;
+  void Open();
+  std::optional<std::string> WhyNotOurs();
+  void MakeAnew();
+  void CreateSchema();
+  void LoadEnvironment();
+  void Tidy(std::int64_t today);
+  void LoadLibraries();
+  std::optional<std::string> WhyNotHolding(const Row& row, const Asked& asked);
+  void ReadRegistrations(std::vector<std::optional<Entry>>& found, const std::vector<Asked>& asked,
+                         const std::vector<std::int64_t>& ids);
+  void ReadWhole(std::vector<std::optional<Entry>>& found, const std::vector<Asked>& asked,
+                 const std::vector<std::int64_t>& ids);
+  void ReadSections(std::size_t from, ReportFormat format);
+  const std::string& FileServedAs(std::size_t at) const;
+  void Write();
+  void Flush();
+  // What to do when SQLite fails: a damaged file is made anew (once a
+  // run), anything else leaves the cache unused for reading.
+  void Failed(const std::exception& error);
+  void RefuseRow(const std::string& file, const std::string& why);
+  const std::optional<FileIdentity>& IdentityNow(const std::string& file);
 
   std::string file_;
   std::string key_;
-  mutable std::map<std::string, std::optional<FileIdentity>> identities_;
-  std::function<void(const std::string&)> warn_;
-  mutable bool warned_ = false;  // once a run
-  Entries known_;
-  Entries stored_;
+  IdentityOf identityOf_;
+  Warn warn_;
+  std::unique_ptr<Database> database_;  // none: the cache is not used
+  bool madeAnew_ = false;
+  bool rowRefused_ = false;  // one line a run for the rows not used
+  std::optional<std::int64_t> environment_;
+  std::optional<std::unordered_map<std::int64_t, Library>> libraries_;
+  std::unordered_map<std::int64_t, bool> libraryHolds_;  // by id: as it was
+  std::map<std::string, std::optional<FileIdentity>> identities_;
+  // What Find served: by file, its place in the order served, and the row
+  // of each in that order.
+  std::unordered_map<std::string, std::size_t> served_;
+  std::vector<std::int64_t> servedIds_;
+  // The sections read, of the served from sectionsFrom_ on.
+  std::vector<std::optional<ModuleSection>> sections_;
+  std::vector<bool> taken_;  // of sections_: handed out
+  std::size_t sectionsFrom_ = 0;
+  std::vector<Pending> pending_;
+  std::optional<std::string> unsaved_;
 };
 
 #endif

@@ -7,6 +7,7 @@
 // standard output, which ends with the summary.
 
 #include "BaselineFile.h"
+#include "CacheKey.h"
 #include "CacheStorage.h"
 #include "CachedResults.h"
 #include "ChildInspections.h"
@@ -20,17 +21,18 @@
 #include "Process.h"
 #include "Progress.h"
 #include "ReportOutput.h"
-#include "ResultCache.h"
 #include "Sandbox.h"
 #include "SearchPathSource.h"
 #include "Soundness.h"
 #include "StandardStreams.h"
 #include "Workers.h"
+#include "WriteOutcome.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -52,6 +54,24 @@ void WriteReport(const std::string& text) {
     throw InspectFailure(ExitCode::Failed,
                          std::string("cannot write the report: ") + std::strerror(errno));
 }
+
+// The report written as it is put together, 64 KiB at a time: a run of
+// thousands of modules holds no more of it than that.
+class ReportOut {
+public:
+  void Write(const std::string& piece) {
+    pending_ += piece;
+    if (pending_.size() >= kAtOnce) Flush();
+  }
+  void Flush() {
+    WriteReport(pending_);
+    pending_.clear();
+  }
+
+private:
+  static constexpr std::size_t kAtOnce = 64 << 10;
+  std::string pending_;
+};
 
 RunRequest RequestOf(const InspectOptions& options) {
   RunRequest request;
@@ -83,20 +103,21 @@ unsigned JobsOfRun(const InspectOptions& options, std::vector<std::string>& warn
   return jobs;
 }
 
-// The result cache of this run, when it has one; a cache that others may
+// The result store of this run, when it has one; a cache that others may
 // write is not used, as it would serve what they put there.
-std::optional<CachedResults> OpenStore(const InspectOptions& options,
+std::unique_ptr<ResultStore> OpenStore(const InspectOptions& options,
                                        std::vector<std::string>& warnings) {
   const std::optional<std::string> file =
-      options.cacheFile ? options.cacheFile : DefaultCacheFile();
-  if (options.noCache || !file) return std::nullopt;
+      options.cacheFile ? options.cacheFile : DefaultStoreFile();
+  if (options.noCache || !file) return nullptr;
   if (const std::optional<std::string> why = WhyOthersMayWriteCache(*file)) {
     warnings.push_back("the result cache " + *file + " is not used: " + *why);
-    return std::nullopt;
+    return nullptr;
   }
-  return std::optional<CachedResults>(std::in_place, *file,
-                                      CacheKey(QOR_INSPECT_VERSION, options.limits.time,
-                                               options.limits.process, ChildrenSandbox()));
+  return OpenResultStore(
+      *file,
+      CacheKey(QOR_INSPECT_VERSION, options.limits.time, options.limits.process, ChildrenSandbox()),
+      warnings);
 }
 
 // Before the first child or worker: the tool closed to its modules and
@@ -137,7 +158,7 @@ int Inspect(const InspectOptions& options) {
           ? request.jobs
           : static_cast<unsigned>(std::clamp<std::size_t>(request.modules.size(), 1, request.jobs));
   ChildInspections inspections(options.limits, workers);
-  std::optional<CachedResults> store = OpenStore(options, warnings);
+  const std::unique_ptr<ResultStore> store = OpenStore(options, warnings);
 
   std::optional<Progress> progress;
   RunProgress hooks;
@@ -153,14 +174,20 @@ int Inspect(const InspectOptions& options) {
   hooks.waiting = [&] { progress->Show(); };
   hooks.end = [&] { progress->Clear(); };
 
-  RunOutcome outcome =
-      RunInspection(request, baseline, source, inspections, store ? &*store : nullptr, hooks);
+  RunOutcome outcome = RunInspection(request, baseline, source, inspections, store.get(), hooks);
   outcome.report.developmentStage = DevelopmentStageInEnvironment();
   outcome.report.warnings.insert(outcome.report.warnings.begin(), warnings.begin(), warnings.end());
   for (const std::string& warning : outcome.report.warnings) PrintError(warning);
   for (const RunFault& fault : outcome.report.faults) PrintError(fault.message);
-  WriteReport(outcome.found ? Render(options.format, *outcome.found)
-                            : Render(options.format, outcome.report));
+  if (outcome.found) {
+    WriteReport(Render(options.format, *outcome.found));
+  } else {
+    ReportOut out;
+    WriteOutcome(
+        options.format, outcome, store.get(), [&](const std::string& piece) { out.Write(piece); },
+        PrintError);
+    out.Flush();
+  }
   return static_cast<int>(outcome.status);
 }
 

@@ -61,13 +61,6 @@ std::string ModuleOf(const Registration& registration) {
          (registration.loadedWith.empty() ? "" : " (loaded with " + registration.loadedWith + ")");
 }
 
-// An identifier as the reports write it: upper case, without braces.
-std::string IdentifierForm(std::string text) {
-  if (text.size() == 38 && text.front() == '{' && text.back() == '}') text = text.substr(1, 36);
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The registrations of each value of `key` that has more than one `other`
 // across `minimumModules` modules or more, each fault a line: the value,
 // `what` it is registered as, each registration as `shown`, and what
@@ -100,6 +93,12 @@ void AddConflicts(const std::vector<Registration>& all, const Key& key, const Ot
 }
 
 }  // namespace
+
+std::string IdentifierForm(std::string text) {
+  if (text.size() == 38 && text.front() == '{' && text.back() == '}') text = text.substr(1, 36);
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
 
 std::vector<Registration> FindRegistrations(const std::vector<ModuleReport>& modules,
                                             const std::string& query) {

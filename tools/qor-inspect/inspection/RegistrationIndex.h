@@ -16,6 +16,10 @@
 std::vector<Registration> FindRegistrations(const std::vector<ModuleReport>& modules,
                                             const std::string& query);
 
+// An identifier as the reports write it (upper case, without braces), from
+// any case and with braces or without: what FindRegistrations compares.
+std::string IdentifierForm(std::string text);
+
 // The faults that --check finds in the inspected `modules` taken together,
 // in the order of the rules and then of the identifiers or names:
 // - IdentifierConflict: one identifier registered for two interface names

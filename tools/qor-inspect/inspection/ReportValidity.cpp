@@ -79,16 +79,9 @@ void CheckTable(Defects& defects, const RegistrationTable& table) {
   }
 }
 
-}  // namespace
-
-std::vector<std::string> ReportDefects(const ModuleReport& report) {
-  Defects defects;
-  defects.Text("a marker", report.markerSymbol);
-  if (report.markerAnswer != 1)
-    defects.Add("a marker answering " + std::to_string(report.markerAnswer));
-  if (report.failure) defects.Add("a failure beside the report");
-  if (!report.output.standardOutput.empty() || !report.output.standardError.empty())
-    defects.Add("output of its own");
+// The rules of the registration tables, of the module's and of the
+// libraries loaded with it.
+void CheckRegistrations(Defects& defects, const ModuleReport& report) {
   defects.Count("tables", report.tables.size(), kMostTables);
   for (const RegistrationTable& table : report.tables) CheckTable(defects, table);
   std::size_t companionTables = 0;
@@ -98,6 +91,25 @@ std::vector<std::string> ReportDefects(const ModuleReport& report) {
     for (const RegistrationTable& table : companion.tables) CheckTable(defects, table);
   }
   defects.Count("tables of companions", companionTables, kMostTables);
+}
+
+}  // namespace
+
+std::vector<std::string> RegistrationDefects(const ModuleReport& report) {
+  Defects defects;
+  CheckRegistrations(defects, report);
+  return std::move(defects).Found();
+}
+
+std::vector<std::string> ReportDefects(const ModuleReport& report) {
+  Defects defects;
+  defects.Text("a marker", report.markerSymbol);
+  if (report.markerAnswer != 1)
+    defects.Add("a marker answering " + std::to_string(report.markerAnswer));
+  if (report.failure) defects.Add("a failure beside the report");
+  if (!report.output.standardOutput.empty() || !report.output.standardError.empty())
+    defects.Add("output of its own");
+  CheckRegistrations(defects, report);
   const std::vector<std::string>& queries = SwitchQueries();
   bool sameQueries = report.switches.size() == queries.size();
   for (std::size_t at = 0; sameQueries && at < queries.size(); ++at)

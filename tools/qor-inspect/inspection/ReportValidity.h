@@ -25,6 +25,12 @@ inline constexpr std::size_t kLongestFailureMessage = 1000;
 std::vector<std::string> ReportDefects(const ModuleReport& report);
 std::vector<std::string> ReportDefects(const DemoReport& report);
 
+// The part of ReportDefects that holds the registration tables, the
+// module's and those of the libraries loaded with it: what a report that
+// carries only its registrations (one the result store holds for --check
+// and --find) is held to.
+std::vector<std::string> RegistrationDefects(const ModuleReport& report);
+
 // The highest Landlock ABI that a report is taken with: far past the
 // kernels' own.
 inline constexpr int kHighestLandlockAbi = 1000;

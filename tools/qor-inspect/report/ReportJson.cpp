@@ -1,6 +1,7 @@
 #include "ReportJson.h"
 
 #include "ReportOutput.h"
+#include "ReportSections.h"
 #include "Soundness.h"
 
 #include <algorithm>
@@ -420,7 +421,13 @@ std::string RenderJson(const DemoReport& report) {
   return JsonText(document);
 }
 
-std::string RenderJson(const InspectionReport& report) {
+namespace {
+
+constexpr char kNoModules[] = "\"modules\": []";
+
+// The inspection document with its modules left out: the writer puts them
+// in, one at a time, where this text holds kNoModules.
+std::string DocumentWithoutModules(const InspectionReport& report) {
   Json collisions = Json::array();
   for (const RegistrationConflict& collision : report.collisions) {
     Json registrations = Json::array();
@@ -433,12 +440,40 @@ std::string RenderJson(const InspectionReport& report) {
   return JsonText(
       {{"document", "inspection"},
        {"format", kJsonFormat},
-       {"modules", report.modules},
+       {"modules", Json::array()},
        {"developmentStage", {{"on", report.developmentStage}, {"source", "environment"}}},
        {"warnings", report.warnings},
        {"faults", ToJson(report.faults)},
        {"collisions", collisions},
        {"summary", ToJson(report.summary)}});
+}
+
+}  // namespace
+
+ModuleSection JsonSection(const ModuleReport& module) {
+  // As the document's modules array holds it: each line four blanks in (a
+  // line break is always the writer's: JSON escapes one in a string).
+  // Written as JsonText writes a document.
+  const std::string object = Json(module).dump(2, ' ', false, Json::error_handler_t::replace);
+  ModuleSection section;
+  section.before.reserve(object.size() + object.size() / 8);
+  section.before += "    ";
+  for (const char c : object) {
+    section.before += c;
+    if (c == '\n') section.before += "    ";
+  }
+  return section;
+}
+
+std::string JsonBeginning() {
+  const std::string empty = DocumentWithoutModules(InspectionReport());
+  return empty.substr(0, empty.find(kNoModules) + sizeof kNoModules - 3) + "[";
+}
+
+std::string JsonEnd(const InspectionReport& report, bool anyModule) {
+  const std::string document = DocumentWithoutModules(report);
+  return (anyModule ? "\n  ]" : "]") +
+         document.substr(document.find(kNoModules) + sizeof kNoModules - 1);
 }
 
 std::string RenderJson(const ModuleList& list) {

@@ -6,6 +6,8 @@
 #include "ModuleList.h"
 #include "RegistrationIndex.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,6 +34,46 @@ std::string Render(ReportFormat format, const DemoReport& report);
 std::string Render(ReportFormat format, const ModuleList& list);
 std::string Render(ReportFormat format, const FindReport& found);
 
+// What of a module's section of a report is the same in every run that
+// shows the module, so that it can be written once and kept (the result
+// store keeps it): in text, the lines before what a run adds of its own
+// (the verdict of --check, the collisions, the comparison) and the lines
+// after them (what the module wrote); in JSON, the module's object as the
+// document indents it, and nothing after.
+struct ModuleSection {
+  std::string before;
+  std::string after;
+};
+
+// The section of `module`, as it is (its `cached` mark and comparison
+// included), in `format`.
+ModuleSection WriteModuleSection(ReportFormat format, const ModuleReport& module);
+
+// The report of a run written a piece at a time, the same bytes as
+// Render(format, report) in the end: each module in turn, from a section
+// written earlier or from its report, then what follows the modules. The
+// report is read at each call, so that a warning added before Finish is in
+// the JSON document.
+class ReportWriter {
+public:
+  using Sink = std::function<void(const std::string&)>;
+
+  ReportWriter(ReportFormat format, const InspectionReport& report, Sink sink);
+
+  // The next module of the report: from `kept`, its section written
+  // earlier, when given; else from its report.
+  void Next(const ModuleSection* kept);
+
+  // What follows the last module.
+  void Finish();
+
+private:
+  ReportFormat format_;
+  const InspectionReport& report_;
+  Sink sink_;
+  std::size_t next_ = 0;
+};
+
 // How TerminalText shows what a terminal must not be given.
 enum class UnsafeBytes {
   Escaped,   // as a C escape ("\x1b"), the backslash too ("\\"): nothing is lost
@@ -45,6 +87,11 @@ enum class UnsafeBytes {
 // sequence; a well-formed character passes.
 std::string TerminalText(const std::string& text, UnsafeBytes unsafe = UnsafeBytes::Escaped);
 
+// Whether `text` is as TerminalText and the text writers leave it: well-formed
+// UTF-8 without a control character (C0, DEL or C1) but the line feed. What
+// was written earlier and read back (a section kept) is held to it.
+bool IsTerminalText(const std::string& text);
+
 // The summary's one line: how many modules, how many sound or failed (by
 // cause), the collisions, what was left out, and the exit status.
 std::string SummaryLine(const RunSummary& summary);
@@ -53,12 +100,9 @@ std::string SummaryLine(const RunSummary& summary);
 // table as aligned columns and switches, then the development stage, every
 // fault again (so that they are the last thing on the screen) and the
 // summary's one line.
-std::string RenderText(const InspectionReport& report);
-
-// The same report as one JSON document. Every key is always present, with
-// null where a value is missing, and "format" changes only when a key's
-// meaning does.
-std::string RenderJson(const InspectionReport& report);
+// As JSON, one document. Every key is always present, with null where a
+// value is missing, and "format" changes only when a key's meaning does.
+// Both are written by ReportWriter.
 
 // The demo as text: per scene its description, then one line per call with
 // its result and out-parameter, and under it, indented, the lines that the

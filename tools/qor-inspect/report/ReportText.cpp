@@ -1,9 +1,12 @@
 #include "ReportOutput.h"
+#include "ReportSections.h"
 
 #include "Soundness.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -181,14 +184,14 @@ void AppendSandbox(std::string& out, const std::optional<SandboxLevel>& sandbox)
          "), missing " + missing + "\n";
 }
 
-void AppendModule(std::string& out, const ModuleReport& module, bool checked,
-                  const std::vector<const RegistrationConflict*>& collisions) {
+// The lines of a module up to what a run adds: its name and file, then its
+// failure or what its inspection found.
+void AppendModuleHead(std::string& out, const ModuleReport& module) {
   out += TerminalText(module.name) + (module.cached ? " (cached)\n" : "\n");
   out += "  file:   " + (module.file.empty() ? std::string("-") : TerminalText(module.file)) + "\n";
   AppendSandbox(out, module.sandbox);
   if (module.failure) {
     out += "  not inspected: " + TerminalText(module.failure->message) + "\n";
-    AppendOutput(out, module.output, "  ");
     return;
   }
   out += "  marker: " + TerminalText(module.markerSymbol) + " answers " +
@@ -211,14 +214,6 @@ void AppendModule(std::string& out, const ModuleReport& module, bool checked,
   }
   AppendSwitches(out, module.switches);
   if (module.load) out += "  load: " + LoadText(module) + "\n";
-  if (checked) AppendSoundness(out, SoundnessProblems(module), "  ");
-  if (checked)
-    if (const std::vector<std::string> names = NamesNotInDictionary(module); !names.empty())
-      out += "  not found by name in the dictionary: " + TerminalText(JoinProblems(names)) + "\n";
-  for (const RegistrationConflict* collision : collisions)
-    out += "  collides: " + TerminalText(collision->text) + "\n";
-  if (module.comparison) AppendComparison(out, *module.comparison);
-  AppendOutput(out, module.output, "  ");
 }
 
 std::string OutText(const DemoOut& out) {
@@ -361,6 +356,37 @@ std::string TerminalText(const std::string& text, UnsafeBytes unsafe) {
   return shown;
 }
 
+bool IsTerminalText(const std::string& text) {
+  // Eight bytes at a time while they are printable ASCII: most of what is
+  // checked, at a fraction of the cost of a character at a time.
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  const auto below = [&](std::uint64_t word, std::uint64_t bound) {
+    return (word - bound * kOnes) & ~word & kHigh;
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.size() - at >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + at, sizeof word);
+      if (((word & kHigh) | below(word, 0x20) | below(word ^ (0x7f * kOnes), 1)) == 0) {
+        at += 8;
+        continue;
+      }
+    }
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      if ((byte < 0x20 && byte != '\n') || byte == 0x7f) return false;
+      ++at;
+      continue;
+    }
+    const std::size_t length = Utf8SequenceLength(text, at);
+    const bool control =
+        length == 2 && byte == 0xc2 && static_cast<unsigned char>(text[at + 1]) < 0xa0;
+    if (length == 0 || control) return false;
+    at += length;
+  }
+  return true;
+}
+
 std::string RenderText(const DemoReport& report) {
   std::string out =
       "layout services of " + TerminalText(report.module) + ": " + TerminalText(report.file) + "\n";
@@ -380,15 +406,31 @@ std::string RenderText(const DemoReport& report) {
   return out;
 }
 
-std::string RenderText(const InspectionReport& report) {
+ModuleSection TextSection(const ModuleReport& module) {
+  ModuleSection section;
+  AppendModuleHead(section.before, module);
+  AppendOutput(section.after, module.output, "  ");
+  return section;
+}
+
+std::string TextRunLines(const ModuleReport& module, const InspectionReport& report) {
   std::string out;
-  for (const ModuleReport& module : report.modules) {
-    AppendModule(out, module, report.checked, CollisionsOf(report.collisions, module.name));
-    out += '\n';
+  if (module.failure) return out;
+  if (report.checked) {
+    AppendSoundness(out, SoundnessProblems(module), "  ");
+    if (const std::vector<std::string> names = NamesNotInDictionary(module); !names.empty())
+      out += "  not found by name in the dictionary: " + TerminalText(JoinProblems(names)) + "\n";
   }
-  out += std::string("development stage: ") + (report.developmentStage ? "on" : "off") +
-         " (QORDevelopmentStage " + (report.developmentStage ? "is" : "is not") +
-         " \"TRUE\" in this environment, as read by qor-inspect)\n";
+  for (const RegistrationConflict* collision : CollisionsOf(report.collisions, module.name))
+    out += "  collides: " + TerminalText(collision->text) + "\n";
+  if (module.comparison) AppendComparison(out, *module.comparison);
+  return out;
+}
+
+std::string TextEnd(const InspectionReport& report) {
+  std::string out = std::string("development stage: ") + (report.developmentStage ? "on" : "off") +
+                    " (QORDevelopmentStage " + (report.developmentStage ? "is" : "is not") +
+                    " \"TRUE\" in this environment, as read by qor-inspect)\n";
   AppendEnd(out, report.faults, report.summary);
   return out;
 }

@@ -7,6 +7,7 @@
 #include "Soundness.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -15,6 +16,9 @@ namespace {
 struct Slot {
   ModuleReport report;   // its name and file, then what came of it
   bool dropped = false;  // with --all: its file exports no marker, no module of the path
+  // Served by the store, which keeps its sections: its report holds no more
+  // than the run reads of it.
+  bool sectionsKept = false;
 };
 
 // Whether what an inspection found stays true as long as the module's
@@ -143,6 +147,7 @@ public:
       else
         outcome_.report.warnings.push_back(FolderLine(problem));
     }
+    slots_.reserve(files.files.size());
     for (const ListedFile& listed : files.files) {
       if (listed.problem) {
         ++skipped_;
@@ -156,18 +161,28 @@ public:
     }
   }
 
-  // What the store knows is taken; the rest is left to be inspected.
+  // What the store knows is taken, read no further than the run uses it;
+  // the rest is left to be inspected.
   void ServeFromStore() {
-    for (std::size_t at = 0; at < slots_.size(); ++at) {
-      Slot& slot = slots_[at];
-      if (slot.report.failure) continue;
-      // Asked also with --rescan: the store notes each file as it is now.
-      std::optional<ResultStore::Known> known =
-          store_ ? store_->Find(slot.report.file) : std::nullopt;
-      if (known && !request_.rescan) {
-        if (known->report) {
-          slot.report = std::move(*known->report);
+    std::vector<std::size_t> asked;
+    std::vector<std::string> files;
+    for (std::size_t at = 0; at < slots_.size(); ++at)
+      if (!slots_[at].report.failure) {
+        asked.push_back(at);
+        files.push_back(slots_[at].report.file);
+      }
+    // Asked also with --rescan: the store notes each file as it is now.
+    const ResultStore::Detail detail = DetailRead();
+    std::vector<std::optional<ResultStore::Known>> known =
+        store_ ? store_->Find(files, detail)
+               : std::vector<std::optional<ResultStore::Known>>(files.size());
+    for (std::size_t index = 0; index < asked.size(); ++index) {
+      Slot& slot = slots_[asked[index]];
+      if (known[index] && !request_.rescan) {
+        if (known[index]->report) {
+          slot.report = std::move(*known[index]->report);
           slot.report.cached = true;
+          slot.sectionsKept = detail != ResultStore::Detail::Whole;
           continue;
         }
         // A file of no module: left out of --all; named, it is checked
@@ -177,7 +192,15 @@ public:
           continue;
         }
       }
-      pending_.push_back(at);
+      pending_.push_back(asked[index]);
+    }
+    if (store_ && detail == ResultStore::Detail::Verdict && request_.find && !request_.rescan) {
+      std::map<std::string, std::vector<RegistrationTable>> registering =
+          store_->Registering(*request_.find);
+      for (Slot& slot : slots_)
+        if (slot.sectionsKept && !slot.report.failure)
+          if (const auto found = registering.find(slot.report.file); found != registering.end())
+            slot.report.tables = std::move(found->second);
     }
   }
 
@@ -212,8 +235,9 @@ public:
       outcome_.report.warnings.push_back(std::string("the result cache is not saved: ") +
                                          error.what());
     }
-    if (std::optional<std::string> warning = store_->TakeWarning())
-      outcome_.report.warnings.insert(outcome_.report.warnings.begin(), std::move(*warning));
+    const std::vector<std::string> warnings = store_->TakeWarnings();
+    outcome_.report.warnings.insert(outcome_.report.warnings.begin(), warnings.begin(),
+                                    warnings.end());
   }
 
   // The verdicts: every cause named once, in order: the modules', the
@@ -221,6 +245,7 @@ public:
   RunOutcome Conclude() {
     InspectionReport& report = outcome_.report;
     std::set<std::string> reported;
+    report.modules.reserve(slots_.size());
     for (Slot& slot : slots_) {
       if (slot.dropped) {
         ++notModules_;
@@ -228,6 +253,7 @@ public:
       }
       reported.insert(slot.report.name);
       report.modules.push_back(std::move(slot.report));
+      outcome_.sectionsKept.push_back(slot.sectionsKept);
     }
     if (request_.check && report.modules.empty())
       runFaults_.push_back({ExitCode::Unchecked, "",
@@ -259,6 +285,16 @@ public:
   }
 
 private:
+  // What of the store's reports the run reads: their registrations for the
+  // rules of --check (and with it --find), the whole report for
+  // --compare; else their verdict alone, a warm --find the registrations
+  // that answer it (Registering).
+  ResultStore::Detail DetailRead() const {
+    if (baseline_) return ResultStore::Detail::Whole;
+    if (request_.check) return ResultStore::Detail::Registrations;
+    return ResultStore::Detail::Verdict;
+  }
+
   // What came of one inspection, under the run's names whatever the
   // inspection made of them, kept when it stays true.
   void Take(Slot& slot, InspectionResult result) {

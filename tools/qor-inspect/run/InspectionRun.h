@@ -42,11 +42,18 @@ struct RunOutcome {
   InspectionReport report;          // every module, its faults, warnings and summary
   std::optional<FindReport> found;  // with --find
   ExitCode status = ExitCode::Success;
+  // For each module of the report: whether the store served it and keeps
+  // its sections written (ResultStore::Section), so that its report here
+  // holds only what the run read of it (WriteOutcome.h writes it).
+  std::vector<bool> sectionsKept;
 };
 
 // Runs `request`: the modules named, or with `request.all` every module of
 // `source`, each from `store` (when there is one) while what it knows
-// still holds and otherwise from `inspections`, and keeps in `store` what
+// still holds, read no further than the run uses it (a warm --find reads
+// the registrations that answer it and the verdicts, --check the
+// registrations, --compare the whole reports), and otherwise from
+// `inspections`, and keeps in `store` what
 // is the module's own and stays true while its files do (ExitCodeList.h's
 // `cached`). With --all, a file that exports no marker is no module of the
 // path and is left out, counted; an entry that is no file of a module is

@@ -2,14 +2,17 @@
 #define ResultStore_h
 
 // What earlier runs found, kept between runs. The run asks through this
-// interface, so that its rules of what is kept are tested without a file
-// (tests/inspect/RunTest.cpp); CachedResults.h is the real one, over the
-// result cache.
+// interface, so that its rules of what is kept and read are tested without
+// a file (tests/inspect/RunTest.cpp); CachedResults.h is the real one, over
+// the result cache.
 
 #include "ModuleInspection.h"
+#include "ReportOutput.h"
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ResultStore {
 public:
@@ -20,20 +23,42 @@ public:
     std::optional<ModuleReport> report;  // none: the file exports no marker
   };
 
-  // What the store holds of `file` as it is now, when that is still true.
-  // Notes the file as it is now: a result kept for it later is kept under
-  // that state, so that a file changed meanwhile is inspected again next
-  // time.
-  virtual std::optional<Known> Find(const std::string& file) = 0;
+  // What Find reads of a report besides its verdict (the module's name and
+  // its failure): no more than the run uses.
+  enum class Detail {
+    Verdict,        // nothing more; the run writes its sections as kept (Section)
+    Registrations,  // the registrations of its tables and of the libraries
+                    // loaded with it: what --check's rules read
+    Whole,          // the whole report: --compare holds its tables to a baseline
+  };
+
+  // What the store holds of each of `files` as they are now, when that is
+  // still true, in their order: each report marked cached, with what
+  // `detail` asks. Notes each file as it is now: a result kept for it
+  // later is kept under that state, so that a file changed meanwhile is
+  // inspected again next time. What is found is served.
+  virtual std::vector<std::optional<Known>> Find(const std::vector<std::string>& files,
+                                                 Detail detail) = 0;
+
+  // Of the reports served, the registrations that answer `query` (as
+  // FindRegistrations matches them), in their tables, by file: what a
+  // warm --find reads in place of every report.
+  virtual std::map<std::string, std::vector<RegistrationTable>> Registering(
+      const std::string& query) = 0;
+
+  // The section of the report served for `file` in `format`, as kept;
+  // nothing when it cannot be had (a warning says why).
+  virtual std::optional<ModuleSection> Section(const std::string& file, ReportFormat format) = 0;
 
   // Keeps what this run found of `file` (Find asked of it before).
   virtual void Keep(const std::string& file, const Known& known) = 0;
 
-  // Writes what was kept. Raises SystemError when it cannot.
+  // Writes what was kept. Raises std::exception when it cannot.
   virtual void Save() = 0;
 
-  // Why the store could not be used, once, or nothing.
-  virtual std::optional<std::string> TakeWarning() = 0;
+  // Why the store, or something it holds, is not used, a line each, since
+  // the last call.
+  virtual std::vector<std::string> TakeWarnings() = 0;
 };
 
 #endif

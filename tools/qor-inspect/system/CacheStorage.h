@@ -46,29 +46,10 @@ std::optional<std::string> WhyOthersMayWriteCache(const std::string& path);
 // there is none.
 std::string UserCacheDirectory();
 
-// The content of the regular file `path`, when it is at most `limit`
-// bytes; nothing when there is no such file. Raises SystemError (Refused)
-// when it cannot be read, is no regular file or is longer.
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit);
-
-// Puts `content` in place of the file `path` in one step: written to a
-// new file beside it, then renamed over it, so that a reader finds the old
-// content or the new, whole, and never a part. Makes the missing folders,
-// for the user alone. Raises SystemError (Refused) when it cannot.
-void PutFileInPlace(const std::string& path, const std::string& content);
-
-// An exclusive lock on the file `path`, made when missing, held between
-// processes while the object lives. Raises SystemError (Refused) when the
-// lock cannot be had.
-class FileLock {
-public:
-  explicit FileLock(const std::string& path);
-  ~FileLock();
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-
-private:
-  std::intptr_t native_ = -1;
-};
+// Makes the cache file `path` when it is missing: its missing folders for
+// the user alone (0700), then the file, empty, for the user alone (0600);
+// a file that exists is left as it is. Raises SystemError (Refused) when
+// it cannot.
+void PrepareCacheFile(const std::string& path);
 
 #endif

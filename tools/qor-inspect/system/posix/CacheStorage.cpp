@@ -4,11 +4,9 @@
 #include "SystemError.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -77,74 +75,8 @@ std::string UserCacheDirectory() {
   return std::string();
 }
 
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit) {
-  const Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.Get() < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    Fail(path + " cannot be opened");
-  }
-  struct stat status {};
-  if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    errno = EINVAL;
-    Fail(path + " is not a regular file");
-  }
-  // Read to its end, whatever its size said a moment before, but no byte
-  // more than one past what may be taken.
-  std::string content;
-  char buffer[65536];
-  std::size_t done = 0;
-  while (done <= limit) {
-    const ssize_t count = read(file.Get(), buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) Fail(path + " cannot be read");
-    if (count == 0) break;
-    if (content.empty()) content.reserve(static_cast<std::size_t>(status.st_size) + 1);
-    content.append(buffer,
-                   std::min<std::size_t>(static_cast<std::size_t>(count), limit + 1 - done));
-    done = content.size();
-  }
-  if (done > limit) {
-    errno = EFBIG;
-    Fail(path + " is longer than " + std::to_string(limit) + " bytes");
-  }
-  return content;
-}
-
-void PutFileInPlace(const std::string& path, const std::string& content) {
-  const fs::path target(path);
-  MakeFolders(target.parent_path());
-  std::string temporary = path + ".XXXXXX";
-  const Descriptor file(mkostemp(temporary.data(), O_CLOEXEC));
-  if (file.Get() < 0) Fail("cannot write " + path);
-  const auto removeTemporary = [&] { unlink(temporary.c_str()); };
-  for (std::size_t done = 0; done < content.size();) {
-    const ssize_t count = write(file.Get(), content.data() + done, content.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) {
-      const int error = errno;
-      removeTemporary();
-      errno = error;
-      Fail("cannot write " + path);
-    }
-    done += static_cast<std::size_t>(count);
-  }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    removeTemporary();
-    errno = error;
-    Fail("cannot put " + path + " in place");
-  }
-}
-
-FileLock::FileLock(const std::string& path) {
+void PrepareCacheFile(const std::string& path) {
   MakeFolders(fs::path(path).parent_path());
-  Descriptor lock(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  if (lock.Get() < 0) Fail("cannot open the lock " + path);
-  while (flock(lock.Get(), LOCK_EX) != 0)
-    if (errno != EINTR) Fail("cannot lock " + path);
-  native_ = lock.Release();
-}
-
-FileLock::~FileLock() {
-  if (native_ >= 0) close(static_cast<int>(native_));
+  const Descriptor file(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
+  if (file.Get() < 0) Fail("cannot open " + path);
 }
