@@ -298,7 +298,11 @@ TEST(InspectInstallationTest, EveryEnvironmentKeepsItsResults) {
 // A file that is no cache of this tool, or a damaged one, is not used: one
 // line says why, every module is inspected, and the file is made anew in
 // place, whole for the next run.
-TEST(InspectInstallationTest, ADamagedOrForeignCacheIsMadeAnewWithOneLine) {
+// A cache that is damaged or of another format is made anew, with one
+// line; a file that is none of the tool's (another program's database, a
+// file that --cache names by mistake) is not used and left as it is,
+// unless it lies in the tool's own folder of the user's caches.
+TEST(InspectInstallationTest, ADamagedCacheIsMadeAnewAndAForeignFileLeftAsItIs) {
   SKIP_WITHOUT_RESULT_STORE();
 #ifdef QOR_INSPECT_RESULT_STORE
   const fs::path folder = Scratch("damaged");
@@ -307,39 +311,41 @@ TEST(InspectInstallationTest, ADamagedOrForeignCacheIsMadeAnewWithOneLine) {
   const InstallationRun fresh = InspectAll(kInstallation, {}, cached);
   const std::string sound = ReadText(cacheFile);
   ASSERT_FALSE(sound.empty());
+  const std::string notADatabase = "\x7f\x45LF\x02\x01" + std::string(200, 'x');
 
   struct Damage {
     const char* what;
     std::function<void()> make;
     const char* why;
+    bool madeAnew;  // else left as it is
   };
   const Damage damages[] = {
-      {"cut short", [&] { WriteText(cacheFile, sound.substr(0, sound.size() / 2)); }, "malformed"},
-      {"not a database",
-       [&] { WriteText(cacheFile, "\x7f\x45LF\x02\x01" + std::string(200, 'x')); },
-       "not a database"},
-      {"another program's database",
-       [&] {
-         fs::remove(cacheFile);
-         Sql(cacheFile, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('mine')");
-       },
-       "it is no cache of qor-inspect"},
+      {"cut short", [&] { WriteText(cacheFile, sound.substr(0, sound.size() / 2)); }, "malformed",
+       true},
       {"another format",
        [&] {
          WriteText(cacheFile, sound);
          Sql(cacheFile, "PRAGMA user_version = 99");
        },
-       "it is of another format than 1"},
+       "it is of another format than 1", true},
       {"tables of another form",
        [&] {
          WriteText(cacheFile, sound);
          Sql(cacheFile, "DROP INDEX registrationsByName");
        },
-       "its tables are not the cache's"},
+       "its tables are not the cache's", true},
+      {"not a database", [&] { WriteText(cacheFile, notADatabase); }, "not a database", false},
+      {"another program's database",
+       [&] {
+         fs::remove(cacheFile);
+         Sql(cacheFile, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('mine')");
+       },
+       "it is no cache of qor-inspect", false},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);
     damage.make();
+    const std::string before = ReadText(cacheFile);
     const InstallationRun run = InspectAll(kInstallation, {}, cached);
     EXPECT_EQ(CachedMarks(run.document), std::vector<bool>(kInstalledModules.size(), false));
     EXPECT_EQ(Comparable(run.document), Comparable(fresh.document));
@@ -349,12 +355,31 @@ TEST(InspectInstallationTest, ADamagedOrForeignCacheIsMadeAnewWithOneLine) {
     ASSERT_EQ(lines.size(), 2u) << run.result.err;  // the warning, then the crash
     EXPECT_EQ(lines[0].rfind(warning, 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(damage.why), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("; it is made anew"), std::string::npos) << lines[0];
-    // Whole for the next run.
+    EXPECT_NE(lines[0].find(damage.madeAnew ? "; it is made anew" : "it is left as it is"),
+              std::string::npos)
+        << lines[0];
     const InstallationRun next = InspectAll(kInstallation, {}, cached);
-    EXPECT_EQ(CachedMarks(next.document), std::vector<bool>(kInstalledModules.size(), true));
-    EXPECT_EQ(Lines(next.result.err).size(), 1u) << next.result.err;
+    if (damage.madeAnew) {
+      // Whole for the next run.
+      EXPECT_EQ(CachedMarks(next.document), std::vector<bool>(kInstalledModules.size(), true));
+      EXPECT_EQ(Lines(next.result.err).size(), 1u) << next.result.err;
+    } else {
+      EXPECT_EQ(ReadText(cacheFile), before);
+      EXPECT_EQ(Lines(next.result.err), lines);
+    }
   }
+
+  // In the tool's own folder, anything is the tool's to make anew.
+  const fs::path ownFolder = folder / "caches" / "qor-inspect";
+  fs::create_directories(ownFolder);
+  const fs::path own = ownFolder / "results.sqlite";
+  WriteText(own, notADatabase);
+  const EnvironmentChanges byDefault = {{"QOR_INSPECT_CACHE", std::nullopt},
+                                        {"XDG_CACHE_HOME", (folder / "caches").string()}};
+  const InstallationRun mended = InspectAll(kInstallation, {}, byDefault);
+  EXPECT_NE(mended.result.err.find("; it is made anew"), std::string::npos) << mended.result.err;
+  EXPECT_EQ(CachedMarks(InspectAll(kInstallation, {}, byDefault).document),
+            std::vector<bool>(kInstalledModules.size(), true));
 #endif
 }
 

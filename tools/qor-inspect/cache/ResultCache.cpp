@@ -1,5 +1,6 @@
 #include "ResultCache.h"
 
+#include "CacheStorage.h"
 #include "RegistrationIndex.h"
 #include "ReportJson.h"
 #include "ReportValidity.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -374,6 +376,33 @@ struct ResultCache::Pending {
   std::vector<RegistrationRow> registrations;
 };
 
+namespace {
+
+// Whether the file `path` is the tool's to make anew: empty, a SQLite
+// database whose header gives the cache's application id (whatever its
+// version or damage), or any file in qor-inspect's own folder of the
+// user's caches. Read before SQLite opens it, from the header's bytes.
+bool MayMakeAnew(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char header[72] = {};
+  in.read(header, sizeof header);
+  const std::streamsize read = in.gcount();
+  if (read == 0) return true;
+  constexpr char kMagic[] = "SQLite format 3";  // and its terminating zero
+  if (read == sizeof header && std::memcmp(header, kMagic, sizeof kMagic) == 0) {
+    std::uint32_t application = 0;
+    for (int at = 68; at < 72; ++at)
+      application = (application << 8) | static_cast<unsigned char>(header[at]);
+    if (application == kApplicationId) return true;
+  }
+  const std::string folder = UserCacheDirectory();
+  std::error_code error;
+  return !folder.empty() &&
+         fs::equivalent(fs::path(path).parent_path(), fs::path(folder) / "qor-inspect", error);
+}
+
+}  // namespace
+
 std::optional<std::string> DefaultCacheFile() {
   if (const char* variable = std::getenv("QOR_INSPECT_CACHE")) {
     if (!*variable) return std::nullopt;
@@ -393,6 +422,7 @@ ResultCache::ResultCache(std::string file, std::string key, IdentityOf identityO
       warn_(std::move(warn)) {
   try {
     PrepareCacheFile(file_);
+    mayMakeAnew_ = MayMakeAnew(file_);
     database_ = std::make_unique<Database>(file_);
     Open();
   } catch (const std::exception& error) {
@@ -425,6 +455,8 @@ void ResultCache::Open() {
     why = error.what();
   }
   if (why) {
+    if (!mayMakeAnew_)
+      throw std::runtime_error(*why + ", and is no file of the tool's: it is left as it is");
     warn_("the result cache " + file_ + " is not used: " + *why + "; it is made anew");
     MakeAnew();
   }
@@ -1053,7 +1085,7 @@ void ResultCache::Write() {
 
 void ResultCache::Failed(const std::exception& error) {
   const auto* database = dynamic_cast<const DatabaseError*>(&error);
-  if (database && database->Damaged() && database_ && !madeAnew_) {
+  if (database && database->Damaged() && database_ && !madeAnew_ && mayMakeAnew_) {
     warn_("the result cache " + file_ + " is not used: " + error.what() + "; it is made anew");
     try {
       MakeAnew();

@@ -76,8 +76,12 @@ public:
   // alone when it is missing. `identityOf` tells what the libraries that a
   // result rests on are now (each asked once); `warn` is told, a line
   // each, why the cache or a row of it is not used. A cache that cannot be
-  // opened is not used; one that is damaged, foreign or of another format
-  // is made anew in place.
+  // opened is not used; one that is damaged or of another format is made
+  // anew in place, when it is the tool's to make anew: empty, a database
+  // that says it is a cache of qor-inspect, or any file of qor-inspect's
+  // own folder of the user's caches. Any other file (another program's
+  // database, a file that --cache named by mistake) is not used and left
+  // as it is.
   ResultCache(std::string file, std::string key, IdentityOf identityOf, Warn warn);
   ~ResultCache();
   ResultCache(const ResultCache&) = delete;
@@ -147,6 +151,7 @@ private:
   Warn warn_;
   std::unique_ptr<Database> database_;  // none: the cache is not used
   bool madeAnew_ = false;
+  bool mayMakeAnew_ = false;  // the file is the tool's to empty (MayMakeAnew)
   bool rowRefused_ = false;  // one line a run for the rows not used
   std::optional<std::int64_t> environment_;
   std::optional<std::unordered_map<std::int64_t, Library>> libraries_;

@@ -49,7 +49,7 @@ std::string UserCacheDirectory();
 // Makes the cache file `path` when it is missing: its missing folders for
 // the user alone (0700), then the file, empty, for the user alone (0600);
 // a file that exists is left as it is. Raises SystemError (Refused) when
-// it cannot.
+// it cannot, or when `path` names no regular file.
 void PrepareCacheFile(const std::string& path);
 
 #endif

@@ -77,6 +77,13 @@ std::string UserCacheDirectory() {
 
 void PrepareCacheFile(const std::string& path) {
   MakeFolders(fs::path(path).parent_path());
-  const Descriptor file(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
+  // Without blocking, should the name be a FIFO's.
+  const Descriptor file(
+      open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600));
   if (file.Get() < 0) Fail("cannot open " + path);
+  struct stat status {};
+  if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    errno = EINVAL;
+    Fail(path + " is not a regular file");
+  }
 }
