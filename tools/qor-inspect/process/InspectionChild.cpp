@@ -3,6 +3,7 @@
 #include "File.h"
 #include "FileName.h"
 #include "InspectFailure.h"
+#include "JsonWriter.h"
 #include "MissingLibrary.h"
 #include "Process.h"
 #include "ReportJson.h"
@@ -146,14 +147,28 @@ Json FailureJson(const InspectFailure& failure) {
       {kFailureKey, {{"exitCode", static_cast<int>(failure.Code())}, {"message", failure.what()}}}};
 }
 
+// What the child sends of what it made: one object that holds it.
+std::string ReportText(const ModuleReport& report) {
+  std::string text;
+  JsonWriter out(text);
+  out.BeginObject();
+  out.Key(kReportKey);
+  WriteJson(out, report);
+  out.EndObject();
+  return text;
+}
+
+std::string ReportText(const DemoReport& report) { return CompactJsonText({{kReportKey, report}}); }
+
 // In the child: runs `work` for the module of `file` and answers the
 // parent on the channel with what came of it: the report it made, or the
 // failure it met.
 template <class Work>
 int AnswerParent(const std::string& channel, const std::string& file, const Work& work) {
+  std::string text;
   Json result;
   try {
-    result = {{kReportKey, work()}};
+    text = ReportText(work());
   } catch (const InspectFailure& failure) {
     result = FailureJson(failure);
   } catch (const std::exception& error) {
@@ -162,9 +177,10 @@ int AnswerParent(const std::string& channel, const std::string& file, const Work
     result = FailureJson(InspectFailure(ExitCode::Failed,
                                         file + ": the module raised an exception of unknown type"));
   }
+  if (text.empty()) text = CompactJsonText(result);
   // The module's own buffered output goes where it would have gone.
   std::fflush(nullptr);
-  return WriteToChannel(channel, CompactJsonText(result)) ? 0 : static_cast<int>(ExitCode::Failed);
+  return WriteToChannel(channel, text) ? 0 : static_cast<int>(ExitCode::Failed);
 }
 
 }  // namespace

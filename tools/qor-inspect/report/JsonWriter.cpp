@@ -1,0 +1,169 @@
+#include "JsonWriter.h"
+
+#include <charconv>
+
+namespace {
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";
+
+// The length of the well-formed UTF-8 sequence that starts `text`, or, for
+// an ill-formed one, the negated length of its maximal part (the bytes up
+// to the one that cannot follow, which starts what comes next); the
+// well-formed sequences are those of Unicode's table 3-7.
+int SequenceAt(std::string_view text) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  int length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return -1;
+  }
+  for (int at = 1; at < length; ++at) {
+    if (static_cast<std::size_t>(at) >= text.size()) return -at;
+    const unsigned char next = byte(static_cast<std::size_t>(at));
+    if (at == 1 ? (next < low || next > high) : (next < 0x80 || next > 0xBF)) return -at;
+  }
+  return length;
+}
+
+}  // namespace
+
+void AppendJsonEscaped(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::size_t plain = 0;  // where the bytes not yet copied start
+  for (std::size_t at = 0; at < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+      ++at;
+      continue;
+    }
+    if (c >= 0x80) {
+      const int length = SequenceAt(text.substr(at));
+      if (length > 0) {
+        at += static_cast<std::size_t>(length);
+        continue;
+      }
+      out.append(text, plain, at - plain);
+      out += kReplacement;
+      at += static_cast<std::size_t>(-length);
+      plain = at;
+      continue;
+    }
+    out.append(text, plain, at - plain);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+    }
+    plain = ++at;
+  }
+  out.append(text, plain, text.size() - plain);
+}
+
+JsonWriter::JsonWriter(std::string& out, int indent, int level)
+    : out_(out), indent_(indent), level_(level) {}
+
+void JsonWriter::NewLine() {
+  out_ += '\n';
+  out_.append(static_cast<std::size_t>(indent_ * (level_ + depth_)), ' ');
+}
+
+void JsonWriter::Place() {
+  if (afterKey_) {
+    afterKey_ = false;
+    return;
+  }
+  if (!first_) out_ += ',';
+  first_ = false;
+  if (indent_ >= 0 && depth_ > 0) NewLine();
+}
+
+void JsonWriter::Open(char bracket) {
+  Place();
+  out_ += bracket;
+  ++depth_;
+  first_ = true;
+}
+
+void JsonWriter::Close(char bracket) {
+  --depth_;
+  // An empty object or array stays on its line: "{}", "[]".
+  if (indent_ >= 0 && !first_) NewLine();
+  out_ += bracket;
+  first_ = false;
+}
+
+void JsonWriter::BeginObject() { Open('{'); }
+void JsonWriter::EndObject() { Close('}'); }
+void JsonWriter::BeginArray() { Open('['); }
+void JsonWriter::EndArray() { Close(']'); }
+
+void JsonWriter::Key(std::string_view key) {
+  Place();
+  out_ += '"';
+  AppendJsonEscaped(out_, key);
+  out_ += indent_ >= 0 ? "\": " : "\":";
+  afterKey_ = true;
+}
+
+void JsonWriter::String(std::string_view text) {
+  Place();
+  out_ += '"';
+  AppendJsonEscaped(out_, text);
+  out_ += '"';
+}
+
+void JsonWriter::Integer(std::int64_t number) {
+  Place();
+  char digits[24];
+  out_.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
+void JsonWriter::Unsigned(std::uint64_t number) {
+  Place();
+  char digits[24];
+  out_.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
+void JsonWriter::Bool(bool value) {
+  Place();
+  out_ += value ? "true" : "false";
+}
+
+void JsonWriter::Null() {
+  Place();
+  out_ += "null";
+}
