@@ -4,6 +4,7 @@
 
 #include "JsonWriter.h"
 #include "ReportJson.h"
+#include "SampleReports.h"
 
 #include <gtest/gtest.h>
 
@@ -124,46 +125,16 @@ TEST(JsonWriterTest, BothLayoutsAreNlohmannsFromAnyLevel) {
   EXPECT_EQ(nested, inner.substr(0, inner.size() - std::string("\n  }\n}").size()));
 }
 
-ModuleReport FullReport() {
-  ModuleReport report;
-  report.name = "Sample";
-  report.file = "/modules/libSample.so";
-  report.output = {"out \x1b[2J\n", "err \xff"};
-  report.markerSymbol = "ORVANTEC_VORTA_INTERNAL_Sample";
-  report.markerAnswer = 1;
-  InterfaceBinding bound{"5A3B1C00-3333-4444-8555-666677778801",
-                         "QORISample",
-                         "Frame",
-                         "QORBaseUnknown",
-                         1,
-                         true,
-                         true};
-  InterfaceBinding bare{"5A3B1C00-3333-4444-8555-666677778802", {}, {}, {}, {}, false, false};
-  report.tables = {{4, {{0, true, {}}, {1, false, {bound, bare}}}}, {2, {}}};
-  report.loadedWith = {{"/lib/libOther.so", {{3, {{1, false, {bound}}}}}}};
-  report.switches = {{"NoV4ContCreation", 1}, {"Slope", std::nullopt}};
-  report.load = LoadCost{1234, 1u << 20};
-  report.libraries = {"/lib/libc.so.6", "/lib/libOther.so"};
-  report.comparison =
-      BaselineComparison{"base.json", {{BaselineChange::Kind::Added, "QORINew", "QORINew is new"}}};
-  SandboxLevel sandbox;
-  sandbox.landlockAbi = 6;
-  report.sandbox = sandbox;
-  return report;
-}
-
 TEST(JsonWriterTest, AModuleReportReadsBackAsItWasWritten) {
-  ModuleReport failed;
-  failed.name = "Failed";
-  failed.failure = ModuleFailure{ExitCode::NotLoadable, "not loadable: \"x\""};
-  for (const ModuleReport& report : {FullReport(), failed, ModuleReport()}) {
+  for (const ModuleReport& report : SampleReports()) {
     SCOPED_TRACE(report.name);
     const std::string text = ModuleReportJson(report);
     const Json document = Json::parse(text);
     EXPECT_EQ(text, Dumped(document, -1));
     EXPECT_EQ(ModuleReportJson(report, 2), Dumped(document, 2));
+    // Read back, it is the same report; the comparison is the run's to
+    // make, and no reader's.
     ModuleReport read = document.get<ModuleReport>();
-    // What a read gives is a report of its own, written the same.
     read.comparison = report.comparison;
     EXPECT_EQ(ModuleReportJson(read), text);
   }

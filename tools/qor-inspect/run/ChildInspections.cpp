@@ -1,16 +1,11 @@
 #include "ChildInspections.h"
 
 #include "ModuleFileCheck.h"
-#include "ReportJson.h"
+#include "ReportBinary.h"
 #include "SystemError.h"
 #include "Workers.h"
 
-namespace {
-
-constexpr char kReportKey[] = "report";
-constexpr char kNoMarkerKey[] = "noMarker";
-
-}  // namespace
+#include <stdexcept>
 
 InspectionResult InspectTarget(const InspectionTarget& target, const InspectionLimits& limits) {
   InspectionResult result;
@@ -32,14 +27,30 @@ namespace {
 // A worker's server, made before the run grows: a target in, what came of
 // its inspection out. The target crosses as its name and file apart by a
 // NUL, which neither holds, so that a file's name arrives byte for byte
-// whatever it is.
+// whatever it is; the result as whether the file exports no marker, a
+// byte, then the report in the tool's binary form.
 WorkServer Server(const InspectionLimits& limits) {
   return [limits](const std::string& text) {
     const std::size_t apart = text.find('\0');
     const InspectionTarget target{text.substr(0, apart), text.substr(apart + 1)};
     const InspectionResult result = InspectTarget(target, limits);
-    return CompactJsonText({{kReportKey, result.report}, {kNoMarkerKey, result.noMarker}});
+    std::string bytes(1, result.noMarker ? '\1' : '\0');
+    AppendBinary(bytes, result.report);
+    return bytes;
   };
+}
+
+// What a worker sent, read as `Server` wrote it; raises std::runtime_error
+// for anything else.
+InspectionResult ResultOf(const std::string& bytes) {
+  if (bytes.empty() || (bytes[0] != 0 && bytes[0] != 1))
+    throw std::runtime_error("no result of an inspection");
+  InspectionResult result;
+  result.noMarker = bytes[0] == 1;
+  std::size_t used = 0;
+  result.report = ModuleReportFromBinary(std::string_view(bytes).substr(1), used);
+  if (used + 1 != bytes.size()) throw std::runtime_error("more than one result");
+  return result;
 }
 
 Workers MakeWorkers(const InspectionLimits& limits, unsigned jobs) {
@@ -69,9 +80,8 @@ void ChildInspections::Run(const std::vector<InspectionTarget>& targets, unsigne
     // fails the target alone.
     InspectionResult result;
     try {
-      const Json sent = text ? Json::parse(*text) : Json();
-      result.report = sent.at(kReportKey).get<ModuleReport>();
-      result.noMarker = sent.at(kNoMarkerKey).get<bool>();
+      if (!text) throw std::runtime_error("no result");
+      result = ResultOf(*text);
     } catch (const std::exception&) {
       result = InspectionResult();
       result.report.failure = ModuleFailure{
