@@ -323,6 +323,27 @@ std::uint64_t ResidentBytes(pid_t pid) {
   return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
+// The pages that a child forked now shares with this process and counts
+// as its own: this process's anonymous memory, resident, in bytes (statm's
+// resident less its shared, which holds the mapped files and the shared
+// memory). Without this process's shared memory, which OwnMemoryBytes
+// adds, so that the watch errs towards stopping; statm is a small part of
+// the cost of status, which the kernel writes whole.
+std::uint64_t SharedWithAChildBytes() {
+  const Descriptor file(open("/proc/self/statm", O_RDONLY | O_CLOEXEC));
+  char text[128];
+  const ssize_t length = file.Get() < 0 ? -1 : read(file.Get(), text, sizeof text - 1);
+  if (length <= 0) return 0;
+  text[length] = '\0';
+  // "size resident shared ...", in pages.
+  char* end = nullptr;
+  std::strtoull(text, &end, 10);
+  const unsigned long long resident = std::strtoull(end, &end, 10);
+  const unsigned long long shared = std::strtoull(end, nullptr, 10);
+  return resident > shared ? (resident - shared) * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE))
+                           : 0;
+}
+
 // What ended the wait for the child.
 enum class Stop { Ended, TimedOut, OutOfMemory };
 
@@ -464,7 +485,7 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
   if (limits.processes) UserProcessesAtFirstChild();
   // The child starts with this process's pages, which it shares: under a
   // sanitizer, many. Its limit counts what it takes beyond them.
-  const std::uint64_t baseline = limits.memoryBytes ? OwnMemoryBytes(getpid()) : 0;
+  const std::uint64_t baseline = limits.memoryBytes ? SharedWithAChildBytes() : 0;
   // What is buffered stays the parent's alone.
   std::fflush(nullptr);
   const pid_t parent = getpid();
