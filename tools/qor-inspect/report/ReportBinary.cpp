@@ -75,9 +75,21 @@ constexpr int kLastOf<BaselineChange::Kind> = static_cast<int>(BaselineChange::K
 template <>
 constexpr int kLastOf<MemoryScope> = static_cast<int>(MemoryScope::Processes);
 
+// Where a Writer puts the bytes: appended to a string, or only counted,
+// so that the string is made to its size at once.
+struct Appending {
+  std::string& out;
+  void Append(const char* bytes, std::size_t size) { out.append(bytes, size); }
+};
+struct Counting {
+  std::size_t size = 0;
+  void Append(const char*, std::size_t more) { size += more; }
+};
+
+template <class Sink>
 class Writer {
 public:
-  explicit Writer(std::string& out) : out_(out) {}
+  explicit Writer(Sink& sink) : sink_(sink) {}
 
   template <class... Fields>
   void operator()(const Fields&... fields) {
@@ -87,11 +99,11 @@ public:
 private:
   template <class T>
   std::enable_if_t<std::is_arithmetic_v<T>> Field(const T& value) {
-    out_.append(reinterpret_cast<const char*>(&value), sizeof value);
+    sink_.Append(reinterpret_cast<const char*>(&value), sizeof value);
   }
   void Field(const std::string& text) {
     Count(text.size());
-    out_ += text;
+    sink_.Append(text.data(), text.size());
   }
   void Field(const ExitCode& code) { Field(static_cast<int>(code)); }
   template <class T>
@@ -121,7 +133,7 @@ private:
     Field(static_cast<Length>(count));
   }
 
-  std::string& out_;
+  Sink& sink_;
 };
 
 class Reader {
@@ -207,7 +219,12 @@ private:
 }  // namespace
 
 void AppendBinary(std::string& out, const ModuleReport& report) {
-  Writer writer(out);
+  Counting counted;
+  Writer<Counting> measure(counted);
+  Visit(measure, report);
+  out.reserve(out.size() + counted.size);
+  Appending appending{out};
+  Writer<Appending> writer(appending);
   Visit(writer, report);
 }
 
