@@ -1,43 +1,8 @@
 #include "JsonWriter.h"
 
+#include "Utf8.h"
+
 #include <charconv>
-
-namespace {
-
-constexpr char kReplacement[] = "\xEF\xBF\xBD";
-
-// The length of the well-formed UTF-8 sequence that starts `text`, or, for
-// an ill-formed one, the negated length of its maximal part (the bytes up
-// to the one that cannot follow, which starts what comes next); the
-// well-formed sequences are those of Unicode's table 3-7.
-int SequenceAt(std::string_view text) {
-  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  int length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return -1;
-  }
-  for (int at = 1; at < length; ++at) {
-    if (static_cast<std::size_t>(at) >= text.size()) return -at;
-    const unsigned char next = byte(static_cast<std::size_t>(at));
-    if (at == 1 ? (next < low || next > high) : (next < 0x80 || next > 0xBF)) return -at;
-  }
-  return length;
-}
-
-}  // namespace
 
 void AppendJsonEscaped(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -49,13 +14,13 @@ void AppendJsonEscaped(std::string& out, std::string_view text) {
       continue;
     }
     if (c >= 0x80) {
-      const int length = SequenceAt(text.substr(at));
+      const int length = Utf8SequenceAt(text.substr(at));
       if (length > 0) {
         at += static_cast<std::size_t>(length);
         continue;
       }
       out.append(text, plain, at - plain);
-      out += kReplacement;
+      out += kReplacementCharacter;
       at += static_cast<std::size_t>(-length);
       plain = at;
       continue;
