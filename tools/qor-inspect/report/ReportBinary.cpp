@@ -1,5 +1,7 @@
 #include "ReportBinary.h"
 
+#include "Utf8.h"
+
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -102,6 +104,12 @@ private:
     sink_.Append(reinterpret_cast<const char*>(&value), sizeof value);
   }
   void Field(const std::string& text) {
+    if (IsWellFormedUtf8(text)) return Text(text);
+    std::string wellFormed;
+    AppendWellFormedUtf8(wellFormed, text);
+    Text(wellFormed);
+  }
+  void Text(const std::string& text) {
     Count(text.size());
     sink_.Append(text.data(), text.size());
   }
@@ -136,6 +144,19 @@ private:
   Sink& sink_;
 };
 
+// The fewest bytes that a T takes in this form: those of one whose texts
+// and lists are all empty and that gives nothing optional.
+template <class T>
+std::size_t FewestBytes() {
+  static const std::size_t fewest = [] {
+    Counting counted;
+    Writer<Counting> writer(counted);
+    writer(T{});
+    return counted.size;
+  }();
+  return fewest;
+}
+
 class Reader {
 public:
   explicit Reader(std::string_view bytes) : bytes_(bytes) {}
@@ -147,18 +168,16 @@ public:
   }
 
 private:
-  [[noreturn]] static void Refuse(const char* why) {
-    throw std::runtime_error(std::string("the report handed over ") + why);
-  }
+  [[noreturn]] static void Refuse(const char* why) { throw std::runtime_error(why); }
   const char* Take(std::size_t size) {
-    if (size > bytes_.size() - at_) Refuse("ends early");
+    if (size > bytes_.size() - at_) Refuse("it ends early");
     const char* taken = bytes_.data() + at_;
     at_ += size;
     return taken;
   }
   void Field(bool& value) {
     const char flag = *Take(1);
-    if (flag != 0 && flag != 1) Refuse("holds a flag that is neither 0 nor 1");
+    if (flag != 0 && flag != 1) Refuse("it holds a flag that is neither 0 nor 1");
     value = flag == 1;
   }
   template <class T>
@@ -168,18 +187,19 @@ private:
   void Field(std::string& text) {
     const std::size_t size = Count(1);
     text.assign(Take(size), size);
+    if (!IsWellFormedUtf8(text)) Refuse("it holds text that is not UTF-8");
   }
   void Field(ExitCode& code) {
     int number = 0;
     Field(number);
-    if (!IsExitCode(number)) Refuse("holds an exit code that the tool has not");
+    if (!IsExitCode(number)) Refuse("it holds an exit code that the tool has not");
     code = static_cast<ExitCode>(number);
   }
   template <class T>
   std::enable_if_t<std::is_enum_v<T>> Field(T& value) {
     std::uint8_t number = 0;
     Field(number);
-    if (number > kLastOf<T>) Refuse("holds a value that its kind has not");
+    if (number > kLastOf<T>) Refuse("it holds a value that its kind has not");
     value = static_cast<T>(number);
   }
   template <class T>
@@ -191,9 +211,8 @@ private:
   }
   template <class T>
   void Field(std::vector<T>& items) {
-    // Each item takes a byte at least, so that no count past the bytes
-    // left makes a vector of it.
-    items.resize(Count(1));
+    // No count past what the bytes left can hold makes a vector of it.
+    items.resize(Count(FewestBytes<T>()));
     for (T& item : items) Field(item);
   }
   template <class T, std::size_t N>
@@ -208,7 +227,7 @@ private:
   std::size_t Count(std::size_t smallest) {
     Length count = 0;
     Field(count);
-    if (count > (bytes_.size() - at_) / smallest) Refuse("holds a count past its bytes");
+    if (count > (bytes_.size() - at_) / smallest) Refuse("it holds a count past its bytes");
     return count;
   }
 
