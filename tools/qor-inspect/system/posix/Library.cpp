@@ -1,6 +1,7 @@
 #include "Library.h"
 
 #include "Descriptors.h"
+#include "FileName.h"
 #include "MappedFile.h"
 
 #include <dlfcn.h>
@@ -55,8 +56,7 @@ std::vector<std::string> LoadedLibraryFiles() {
         // The program has no name here, the vDSO none that is a path, and a
         // library opened through /proc/self/fd is the module's own file.
         if (name && name[0] == '/' && std::strncmp(name, "/proc/", 6) != 0)
-          static_cast<std::vector<std::string>*>(data)->push_back(
-              fs::path(name).lexically_normal().string());
+          static_cast<std::vector<std::string>*>(data)->push_back(NormalAbsolutePath(name));
         return 0;
       },
       &files);
