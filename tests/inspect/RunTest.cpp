@@ -352,6 +352,22 @@ TEST(RunTest, TheExitStatusNamesTheCauseOfTheHighestRank) {
 }
 
 TEST(RunTest, AFolderThatCannotBeReadIsAWarningAndFailsACheck) {
+  // Named modules too are looked up on the path: one of the folder may be
+  // the module that the application loads.
+  {
+    World named({Result(Sound("A"))});
+    named.source.files.folders.insert(named.source.files.folders.begin(), "/closed");
+    named.source.files.folderProblems.push_back({"/closed", "cannot be read: Permission denied"});
+    EXPECT_EQ(named.Run(Named({"A"})).report.warnings,
+              std::vector<std::string>{
+                  "the folder /closed of the search path cannot be read: Permission denied"});
+    EXPECT_EQ(named.Run(Named({"A"}, true)).status, ExitCode::Unchecked);
+    // A file given is not looked up.
+    RunRequest given;
+    given.modules.push_back({ModuleRequest::Kind::File, FileOf("A")});
+    given.check = true;
+    EXPECT_EQ(named.Run(given).status, ExitCode::Success);
+  }
   World world({Result(Sound("A"))});
   world.source.files.folders.push_back("/typo");
   world.source.files.folderProblems.push_back({"/typo", "does not exist"});
