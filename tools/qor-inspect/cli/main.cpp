@@ -103,8 +103,8 @@ std::vector<ModuleReport> ReadBaselineFile(const std::string& file) {
     text.resize(static_cast<std::size_t>(opened.Size()));
     opened.ReadAt(0, text.size(), text.data());
   } catch (const SystemError& error) {
-    throw InspectFailure(ExitCode::BadUsage, "--compare: cannot read " + file + ": " +
-                                                 error.Reason());
+    throw InspectFailure(ExitCode::BadUsage,
+                         "--compare: cannot read " + file + ": " + error.Reason());
   }
   return BaselineOf(text, file);
 }

@@ -3,7 +3,6 @@
 #include "InspectFailure.h"
 #include "ReportJson.h"
 
-
 std::vector<ModuleReport> BaselineOf(const std::string& text, const std::string& file) {
   const Json document = Json::parse(text, nullptr, false);
   try {
