@@ -81,7 +81,10 @@ void* OwnFunction(void* handle, const std::string& symbol) {
   void* symbolEntry = nullptr;
   if (!dladdr1(address, &info, &symbolEntry, RTLD_DL_SYMENT) || !symbolEntry) return nullptr;
   const auto* entry = static_cast<const ElfW(Sym)*>(symbolEntry);
-  if (ELF64_ST_TYPE(entry->st_info) != STT_FUNC) return nullptr;
+  const unsigned char type = ELF64_ST_TYPE(entry->st_info);
+  // A function chosen at load (an IFUNC) is one too: dlsym gives the one
+  // chosen.
+  if (type != STT_FUNC && type != STT_GNU_IFUNC) return nullptr;
   return InLibrary(handle, address) ? address : nullptr;
 }
 
