@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <set>
@@ -362,9 +363,12 @@ TEST(RunTest, AFolderThatCannotBeReadIsAWarningAndFailsACheck) {
               std::vector<std::string>{
                   "the folder /closed of the search path cannot be read: Permission denied"});
     EXPECT_EQ(named.Run(Named({"A"}, true)).status, ExitCode::Unchecked);
-    // A file given is not looked up.
+    // A file given is not looked up. It is taken as this system's absolute
+    // form of its name (a drive on Windows), which the fakes must know too.
+    const std::string absolute = std::filesystem::absolute(FileOf("A")).lexically_normal().string();
+    named.inspections.results[absolute] = named.inspections.results.at(FileOf("A"));
     RunRequest given;
-    given.modules.push_back({ModuleRequest::Kind::File, FileOf("A")});
+    given.modules.push_back({ModuleRequest::Kind::File, absolute});
     given.check = true;
     EXPECT_EQ(named.Run(given).status, ExitCode::Success);
   }
