@@ -152,7 +152,7 @@ private:
   std::unique_ptr<Database> database_;  // none: the cache is not used
   bool madeAnew_ = false;
   bool mayMakeAnew_ = false;  // the file is the tool's to empty (MayMakeAnew)
-  bool rowRefused_ = false;  // one line a run for the rows not used
+  bool rowRefused_ = false;   // one line a run for the rows not used
   std::optional<std::int64_t> environment_;
   std::optional<std::unordered_map<std::int64_t, Library>> libraries_;
   std::unordered_map<std::int64_t, bool> libraryHolds_;  // by id: as it was
