@@ -92,6 +92,20 @@ TEST(ChannelTest, ABinaryReportThatIsNotOneWholeSoundReportIsRefused) {
   }
 }
 
+// The channel keeps what fits within its limit and says that more came:
+// what it kept is refused whole, however well it begins.
+TEST(ChannelTest, ABinaryReportLongerThanTheChannelIsRefused) {
+  ToolProcessEnd end = Sent(BinaryChannel(SentReport()));
+  end.channelOverflowed = true;
+  const ModuleReport read = TakeReport(end, Brenmod(), kLimits);
+  ASSERT_TRUE(read.failure.has_value());
+  EXPECT_EQ(read.failure->code, ExitCode::Misreported);
+  EXPECT_NE(read.failure->message.find("the inspection's report was refused: it is longer than"),
+            std::string::npos)
+      << read.failure->message;
+  EXPECT_TRUE(read.tables.empty());
+}
+
 TEST(ChannelTest, AModulesReportIsNoDemosReport) {
   try {
     TakeDemoReport(Sent(BinaryChannel(SentReport())), Brenmod(), kLimits);

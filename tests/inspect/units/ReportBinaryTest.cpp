@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -61,6 +62,51 @@ TEST(ReportBinaryTest, BytesCutShortOrOutOfRangeAreRefused) {
   changed = good;
   changed[3] = '\x7f';
   EXPECT_THROW(ModuleReportFromBinary(changed, used), std::runtime_error);
+}
+
+// A length or a count that says more than the bytes hold is refused when
+// it is read, before a text or a list is made of it: a child's code could
+// otherwise have the parent allocate four billion of anything.
+TEST(ReportBinaryTest, ALengthOrCountPastTheBytesIsRefusedBeforeAnythingIsMadeOfIt) {
+  // The report of a name alone: the name's length and byte, the file's
+  // length, no failure, the two outputs' and the marker's lengths, the
+  // marker's answer, then the count of tables, with 16 bytes after it.
+  ModuleReport named;
+  named.name = "n";
+  const std::string good = Binary(named);
+  const std::size_t tablesAt = 4 + 1 + 4 + 1 + 4 + 4 + 4 + 4;
+  ASSERT_EQ(good.size(), tablesAt + 4 + 16);
+  const auto with = [&good](std::size_t at, std::uint32_t count) {
+    std::string changed = good;
+    std::memcpy(&changed[at], &count, sizeof count);
+    return changed;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"a name as long as any", with(0, UINT32_MAX), "it holds a count past its bytes"},
+      {"a name one byte past the end", with(0, good.size() - 4 + 1),
+       "it holds a count past its bytes"},
+      {"tables as many as any", with(tablesAt, UINT32_MAX), "it holds a count past its bytes"},
+      // A table takes 8 bytes at the least: 16 bytes hold 2.
+      {"one table more than the bytes can hold", with(tablesAt, 3),
+       "it holds a count past its bytes"},
+      {"as many tables as the bytes can hold, which are not tables", with(tablesAt, 2),
+       "it ends early"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::size_t used = 0;
+    try {
+      ModuleReportFromBinary(c.bytes, used);
+      ADD_FAILURE() << "read";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), c.refusal);
+    }
+  }
 }
 
 TEST(ReportBinaryTest, AnyByteChangedIsReadOrRefusedButNeverPastTheEnd) {
