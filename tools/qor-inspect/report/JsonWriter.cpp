@@ -8,7 +8,7 @@ void AppendJsonEscaped(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::size_t plain = 0;  // where the bytes not yet copied start
   for (std::size_t at = 0; at < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[at]);
+    const auto c = static_cast<unsigned char>(text[at]);
     if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
       ++at;
       continue;
@@ -63,7 +63,7 @@ JsonWriter::JsonWriter(std::string& out, int indent, int level)
 
 void JsonWriter::NewLine() {
   out_ += '\n';
-  out_.append(static_cast<std::size_t>(indent_ * (level_ + depth_)), ' ');
+  out_.append(static_cast<std::size_t>(indent_) * static_cast<std::size_t>(level_ + depth_), ' ');
 }
 
 void JsonWriter::Place() {
