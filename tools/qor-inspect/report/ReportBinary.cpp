@@ -69,9 +69,10 @@ IfIs<T, ModuleReport> Visit(Io& io, T& report) {
      report.libraries, report.cached, report.comparison, report.sandbox);
 }
 
-// The largest value of each enumeration written, which a read holds it to.
+// The largest value of each enumeration written, which a read holds it to;
+// an enumeration not named here is no field of a report until it is.
 template <class Enum>
-constexpr int kLastOf = 0;
+constexpr int kLastOf = -1;
 template <>
 constexpr int kLastOf<BaselineChange::Kind> = static_cast<int>(BaselineChange::Kind::Changed);
 template <>
@@ -116,6 +117,8 @@ private:
   void Field(const ExitCode& code) { Field(static_cast<int>(code)); }
   template <class T>
   std::enable_if_t<std::is_enum_v<T>> Field(const T& value) {
+    static_assert(kLastOf<T> >= 0 && kLastOf<T> <= UINT8_MAX,
+                  "an enumeration that a read can hold");
     Field(static_cast<std::uint8_t>(value));
   }
   template <class T>
