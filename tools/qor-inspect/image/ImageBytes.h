@@ -36,21 +36,17 @@ private:
 
 // The bytes of `source` through a few blocks of it kept in memory: what a
 // reader asks for one part after another (a header, then the table it
-// points to, an entry, then its name) mostly lies in a few pages, each
-// then read from the source once. A block is a page: a reader of a small
-// module touches a few of its pages (the headers, the dynamic tables, the
-// section headers at its end), and a larger block is mostly bytes copied
-// that nobody reads, each a miss in the processor's caches. A part that
-// does not fit in one block is read from the source itself. Not for use by
-// two threads.
+// points to, an entry, then its name) mostly lies in the first block or
+// the last, each then read from the source once. A part that does not fit
+// in one block is read from the source itself. Not for use by two threads.
 class BlockCachedBytes final : public ImageBytes {
 public:
   explicit BlockCachedBytes(const ImageBytes& source) : source_(source) {}
   std::uint64_t Size() const override { return source_.Size(); }
   bool Read(std::uint64_t offset, std::size_t size, void* into) const override;
 
-  static constexpr std::size_t kBlockSize = 4096;
-  static constexpr std::size_t kBlocks = 16;
+  static constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
+  static constexpr std::size_t kBlocks = 4;
 
 private:
   struct Block {
