@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 
 namespace {
@@ -60,17 +59,6 @@ TEST(FileNameTest, NamesAreComparedAsTheSystemComparesFileNames) {
   EXPECT_NE(ModuleNameKey("BrenMod"), ModuleNameKey("brenmod"));
 #endif
   EXPECT_EQ(ModuleNameKey("Brenmod"), ModuleNameKey("Brenmod"));
-}
-
-TEST(FileNameTest, ANormalAbsolutePathIsWhatTheFileSystemLibraryMakesOfIt) {
-  const char* const paths[] = {"/",     "/a/libB.so", "/a//libB.so", "/a/./libB.so", "/a/../b",
-                               "/a/b/", "/a/b/.",     "/a/b/..",     "relative",     "./relative/x",
-                               ".",     "/a/.hidden", "/a/..dots",   "/a/dots..",    "//a"};
-  for (const char* path : paths) {
-    SCOPED_TRACE(path);
-    EXPECT_EQ(NormalAbsolutePath(path),
-              std::filesystem::absolute(path).lexically_normal().string());
-  }
 }
 
 }  // namespace

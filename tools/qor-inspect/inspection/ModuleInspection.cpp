@@ -154,7 +154,6 @@ void* LoadThroughPlatform(const std::string& file, const std::string& shownFile,
 // module finds through $ORIGIN are loaded first, from the module's own
 // folder, where they would be found were the module loaded by its name.
 Refusals LoadOriginDependencies(const LibraryDependencies& dependencies, const std::string& file) {
-  if (dependencies.searchPaths.empty()) return {};
   const std::string origin = fs::path(file).parent_path().string();
   std::vector<std::string> folders;
   for (const std::string& folder : dependencies.searchPaths)
@@ -183,7 +182,7 @@ Refusals LoadOriginDependencies(const LibraryDependencies& dependencies, const s
 LoadedModule LoadModule(const std::string& file) {
   LoadedModule module;
   module.name = ModuleNameOfFile(file);
-  module.file = NormalAbsolutePath(file);
+  module.file = fs::absolute(file).lexically_normal().string();
   // Exactly the file that the parent checked and handed over, whatever the
   // name `file` has come to denote since.
   try {

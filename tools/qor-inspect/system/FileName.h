@@ -40,10 +40,4 @@ std::string ModuleFileNames(const std::string& name);
 // without the ".dll" suffix).
 std::string ModuleNameOfFile(const std::string& path);
 
-// `path` as this system's absolute, lexically normal name of a file, as
-// std::filesystem's absolute and then lexically_normal give it: itself
-// when it is one already (every file that the tool hands a child is), so
-// that nothing of it is taken apart.
-std::string NormalAbsolutePath(const std::string& path);
-
 #endif

@@ -1,8 +1,6 @@
 #include "FileName.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <string_view>
 
 const char kSearchPathSeparator = ':';
 const char kModuleFileHelp[] =
@@ -68,16 +66,4 @@ std::string ModuleNameOfFile(const std::string& path) {
     }
   }
   return name;
-}
-
-std::string NormalAbsolutePath(const std::string& path) {
-  // Absolute, and no part of it empty, "." or "..", nor a '/' at its end.
-  bool normal = !path.empty() && path[0] == '/' && (path.size() == 1 || path.back() != '/');
-  for (std::size_t at = 0; normal && at < path.size(); at = path.find('/', at + 1)) {
-    const std::size_t next = std::min(path.find('/', at + 1), path.size());
-    const std::string_view part(path.data() + at + 1, next - at - 1);
-    normal = path.size() == 1 || (!part.empty() && part != "." && part != "..");
-  }
-  if (normal) return path;
-  return std::filesystem::absolute(path).lexically_normal().string();
 }

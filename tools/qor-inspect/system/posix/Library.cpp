@@ -1,7 +1,6 @@
 #include "Library.h"
 
 #include "Descriptors.h"
-#include "FileName.h"
 #include "MappedFile.h"
 
 #include <dlfcn.h>
@@ -60,14 +59,11 @@ std::vector<std::string> LoadedLibraryFiles() {
         // library found through a relative folder (a RUNPATH of "lib", say)
         // is named relative to the current folder, which is the tool's.
         if (!name || !std::strchr(name, '/') || std::strncmp(name, "/proc/", 6) == 0) return 0;
-        auto* files = static_cast<std::vector<std::string>*>(data);
-        if (name[0] == '/') {
-          files->push_back(NormalAbsolutePath(name));
-          return 0;
-        }
         std::error_code error;
         const fs::path absolute = fs::absolute(name, error);
-        if (!error) files->push_back(absolute.lexically_normal().string());
+        if (!error)
+          static_cast<std::vector<std::string>*>(data)->push_back(
+              absolute.lexically_normal().string());
         return 0;
       },
       &files);

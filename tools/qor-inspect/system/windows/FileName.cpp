@@ -49,7 +49,3 @@ std::string ModuleNameOfFile(const std::string& path) {
   if (EndsWithSuffix(name)) name.erase(name.size() - kSuffixLength);
   return name;
 }
-
-std::string NormalAbsolutePath(const std::string& path) {
-  return fs::absolute(path).lexically_normal().string();
-}
