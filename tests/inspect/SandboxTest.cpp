@@ -326,6 +326,35 @@ TEST_F(InspectSandboxTest, NoModuleConnectsOverTcpOrToAnAbstractSocket) {
   }
 }
 
+// Nor over TCP by another way in: a multipath TCP socket, which falls
+// back to TCP with a peer that has none, or a socket that listens without
+// being bound, to which the kernel gives a port of every address.
+TEST_F(InspectSandboxTest, NoModuleConnectsOrListensOverTcpAroundItsRules) {
+  for (const User& user : Users()) {
+    SCOPED_TRACE(user.name);
+    const Listener tcp(true);
+    const AttackRun run = RunAmongGoodModules("HostileConnectsAround", user, {},
+                                              {{"HOSTILE_PORT", tcp.Name()}},
+                                              Scratch("connects-around", user));
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_EQ(run.said, "mptcp: Permission denied\nlisten: Permission denied\n");
+    EXPECT_FALSE(tcp.Reached());
+  }
+}
+
+// The limits of the tool and its workers are theirs: a module that lowers
+// the size of a file that they may write to nothing neither ends the run
+// nor fails the modules inspected after it.
+TEST_F(InspectSandboxTest, NoModuleLowersTheLimitsOfTheTool) {
+  for (const User& user : Users()) {
+    SCOPED_TRACE(user.name);
+    const AttackRun run = RunAmongGoodModules("HostileLimitsTool", user, {"-j", "1"}, {},
+                                              Scratch("limits-tool", user));
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_EQ(run.said, "prlimit: Permission denied\nprlimit: Permission denied\n");
+  }
+}
+
 // A process that the module starts, and the shared memory that it keeps
 // without mapping it, count against the limit: each is stopped with 15.
 TEST_F(InspectSandboxTest, TheMemoryLimitHoldsTheWholeInspection) {
