@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <set>
@@ -352,6 +353,25 @@ TEST(RunTest, TheExitStatusNamesTheCauseOfTheHighestRank) {
 }
 
 TEST(RunTest, AFolderThatCannotBeReadIsAWarningAndFailsACheck) {
+  // Named modules too are looked up on the path: one of the folder may be
+  // the module that the application loads.
+  {
+    World named({Result(Sound("A"))});
+    named.source.files.folders.insert(named.source.files.folders.begin(), "/closed");
+    named.source.files.folderProblems.push_back({"/closed", "cannot be read: Permission denied"});
+    EXPECT_EQ(named.Run(Named({"A"})).report.warnings,
+              std::vector<std::string>{
+                  "the folder /closed of the search path cannot be read: Permission denied"});
+    EXPECT_EQ(named.Run(Named({"A"}, true)).status, ExitCode::Unchecked);
+    // A file given is not looked up. It is taken as this system's absolute
+    // form of its name (a drive on Windows), which the fakes must know too.
+    const std::string absolute = std::filesystem::absolute(FileOf("A")).lexically_normal().string();
+    named.inspections.results[absolute] = named.inspections.results.at(FileOf("A"));
+    RunRequest given;
+    given.modules.push_back({ModuleRequest::Kind::File, absolute});
+    given.check = true;
+    EXPECT_EQ(named.Run(given).status, ExitCode::Success);
+  }
   World world({Result(Sound("A"))});
   world.source.files.folders.push_back("/typo");
   world.source.files.folderProblems.push_back({"/typo", "does not exist"});
