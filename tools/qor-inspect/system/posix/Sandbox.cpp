@@ -8,6 +8,7 @@
 #include <linux/capability.h>
 #include <linux/securebits.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -117,9 +118,18 @@ int MakeRules(int abi, const std::optional<std::string>& writableFile) {
 }
 
 // The file that the children may write, made for the user alone when
-// missing; never truncated.
+// missing; never truncated. A regular file alone: a FIFO would hold every
+// child that opens it (and this open too, were it blocking), a device is
+// no log.
 void MakeWritableFile(const std::string& path) {
-  const Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+  const Descriptor file(
+      open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600));
+  struct stat status {};
+  // A FIFO that no one reads refuses a non-blocking open with ENXIO.
+  if ((file.Get() < 0 && errno == ENXIO) ||
+      (file.Get() >= 0 && fstat(file.Get(), &status) == 0 && !S_ISREG(status.st_mode)))
+    throw SystemError(SystemError::Kind::Refused,
+                      "cannot use " + path + " as the abnormal-end log: it is no regular file");
   if (file.Get() < 0) Fail("cannot make " + path);
 }
 
