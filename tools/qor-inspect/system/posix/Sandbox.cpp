@@ -2,6 +2,7 @@
 
 #include "Descriptors.h"
 #include "SandboxEntry.h"
+#include "SystemCallFilter.h"
 #include "SystemError.h"
 
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -153,6 +155,7 @@ struct Prepared {
   bool dropCapabilities = false;
   int lastCapability = CAP_LAST_CAP;
   bool redumpable = false;  // the child makes itself dumpable for the parent's watch
+  std::vector<sock_filter> systemCallFilter;  // empty without
 };
 
 Prepared& State() {
@@ -184,6 +187,9 @@ std::optional<SandboxFacts> PrepareSandbox(const SandboxRequest& request) {
       prepared.redumpable = true;
       facts.landlockAbi = abi;
     }
+    if (TestSetting("QOR_INSPECT_SYSTEM_CALL_FILTER").value_or(1) != 0)
+      prepared.systemCallFilter = MakeSystemCallFilter();
+    facts.systemCallFilter = !prepared.systemCallFilter.empty();
   }
   prepared.facts = facts;
   return prepared.facts;
@@ -217,6 +223,9 @@ const char* EnterSandbox(int rules) {
     if (syscall(SYS_landlock_restrict_self, rules, 0) != 0) return "cannot enter the sandbox";
     close(rules);
   }
+  // After no_new_privs, which it needs, and before the module runs.
+  if (!prepared.systemCallFilter.empty() && !InstallSystemCallFilter(prepared.systemCallFilter))
+    return "cannot filter the system calls";
   // Inside its sandbox the child reaches no other process; its parent,
   // outside, may then read its descriptors for the memory watch.
   if (prepared.redumpable && prctl(PR_SET_DUMPABLE, 1, 0, 0, 0) != 0)
