@@ -44,7 +44,7 @@
   QOR_SANDBOX_PROTECTION(OtherLimits,     "otherLimits",     0,  Required, \
     "setting a limit of the tool or its workers") \
   QOR_SANDBOX_PROTECTION(SocketsAround,   "socketsAround",   0,  Required, \
-    "listening on a socket, or making one of multipath TCP, of another family or by io_uring") \
+    "listening, or a socket of multipath TCP, SCTP, another family or io_uring") \
   QOR_SANDBOX_PROTECTION(IpcObjects,      "ipcObjects",      0,  Required, \
     "making or using a System V IPC object or a POSIX message queue") \
   QOR_SANDBOX_PROTECTION(Keyrings,        "keyrings",        0,  Required, \

@@ -61,7 +61,13 @@ bool AddRules(scmp_filter_ctx filter) {
   // Setting a limit of another process than this one (pid 0); reading one
   // harms none.
   add(SCMP_SYS(prlimit64), Compare(0, SCMP_CMP_NE, 0), Compare(2, SCMP_CMP_NE, 0));
-  add(SCMP_SYS(socket), IntEquals(2, IPPROTO_MPTCP));
+  // The transports that Landlock does not see, and that need no
+  // capability: those numbered above ICMPv6 (multipath TCP, SCTP,
+  // UDP-Lite, SMC, L2TP), and DCCP. Below, beside TCP, UDP and the ICMPs'
+  // ping sockets, are raw ones, which need CAP_NET_RAW, and the protocols
+  // of netlink and unix sockets.
+  add(SCMP_SYS(socket), Compare(2, SCMP_CMP_GT, IPPROTO_ICMPV6));
+  add(SCMP_SYS(socket), IntEquals(2, IPPROTO_DCCP));
   for (unsigned family = 0; family < kHighestAllowedFamily; ++family)
     if (!FamilyAllowed(family)) add(SCMP_SYS(socket), IntEquals(0, family));
   add(SCMP_SYS(socket), Compare(0, SCMP_CMP_GT, kHighestAllowedFamily));

@@ -13,10 +13,11 @@
 // The filter's program: every call allowed but these, which fail with
 // EACCES (as Landlock's refusals do):
 // - prlimit64 that sets a limit of another process (the tool's, a worker's);
-// - socket of multipath TCP (which Landlock's TCP rules do not see), or of
-//   a family other than unix, IPv4, IPv6 and netlink; listen (an unbound
-//   TCP socket is given a port by the kernel, past Landlock's bind rule);
-//   io_uring, which would make and connect sockets around the filter;
+// - socket of multipath TCP, SCTP or another transport that Landlock's
+//   TCP and UDP rules do not see, or of a family other than unix, IPv4,
+//   IPv6 and netlink; listen (an unbound TCP socket is given a port by the
+//   kernel, past Landlock's bind rule); io_uring, which would make and
+//   connect sockets around the filter;
 // - System V shared memory, message queues and semaphores, and POSIX
 //   message queues: objects that outlive the run and that the memory
 //   limit does not see, or another program's;
