@@ -35,8 +35,10 @@ struct SandboxFacts {
 
 // In the tool, before its first child or worker exists: makes this process
 // undumpable (which its forks keep), so that no other process of its user
-// can trace it or open its memory or descriptors, and prepares what every
-// child that RunToolProcess starts enters before anything else runs there.
+// can trace it or open its memory or descriptors, holds it to the
+// system-call filter (which its forks keep too: the tool makes none of the
+// calls that it refuses), and prepares what every child that
+// RunToolProcess starts enters before anything else runs there.
 // Returns what the children are held to; nothing on a system without a
 // sandbox (Windows). Environment variables, for the tool's own tests,
 // lower it: QOR_INSPECT_LANDLOCK_ABI=N uses at most ABI N,

@@ -155,8 +155,21 @@ struct Prepared {
   bool dropCapabilities = false;
   int lastCapability = CAP_LAST_CAP;
   bool redumpable = false;  // the child makes itself dumpable for the parent's watch
-  std::vector<sock_filter> systemCallFilter;  // empty without
 };
+
+// The system-call filter, installed in this process, the tool, so that
+// every worker and child inherits it: installed in each child, it would
+// cost each about 0.1 ms (the kernel compiles and checks the program
+// anew, and frees it at the child's end), inherited nothing. The tool
+// makes none of the calls that it refuses. False when the system cannot
+// filter, and the run then says what is missing.
+bool FilterThisProcess() {
+  const std::vector<sock_filter> program = MakeSystemCallFilter();
+  // A filter needs no_new_privs (or CAP_SYS_ADMIN); the tool executes
+  // nothing, so that it loses nothing by it.
+  return !program.empty() && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         InstallSystemCallFilter(program);
+}
 
 Prepared& State() {
   static Prepared prepared;
@@ -188,8 +201,7 @@ std::optional<SandboxFacts> PrepareSandbox(const SandboxRequest& request) {
       facts.landlockAbi = abi;
     }
     if (TestSetting("QOR_INSPECT_SYSTEM_CALL_FILTER").value_or(1) != 0)
-      prepared.systemCallFilter = MakeSystemCallFilter();
-    facts.systemCallFilter = !prepared.systemCallFilter.empty();
+      facts.systemCallFilter = FilterThisProcess();
   }
   prepared.facts = facts;
   return prepared.facts;
@@ -223,9 +235,6 @@ const char* EnterSandbox(int rules) {
     if (syscall(SYS_landlock_restrict_self, rules, 0) != 0) return "cannot enter the sandbox";
     close(rules);
   }
-  // After no_new_privs, which it needs, and before the module runs.
-  if (!prepared.systemCallFilter.empty() && !InstallSystemCallFilter(prepared.systemCallFilter))
-    return "cannot filter the system calls";
   // Inside its sandbox the child reaches no other process; its parent,
   // outside, may then read its descriptors for the memory watch.
   if (prepared.redumpable && prctl(PR_SET_DUMPABLE, 1, 0, 0, 0) != 0)

@@ -58,8 +58,7 @@ bool AddRules(scmp_filter_ctx filter) {
     added = added &&
             seccomp_rule_add(filter, refuse, call, sizeof...(comparisons), comparisons...) == 0;
   };
-  // Setting a limit of another process than this one (pid 0); reading one
-  // harms none.
+  // A limit set on any process but this one (pid 0); reading one harms none.
   add(SCMP_SYS(prlimit64), Compare(0, SCMP_CMP_NE, 0), Compare(2, SCMP_CMP_NE, 0));
   // The transports that Landlock does not see, and that need no
   // capability: those numbered above ICMPv6 (multipath TCP, SCTP,
@@ -88,8 +87,7 @@ bool AddRules(scmp_filter_ctx filter) {
 // The program that libseccomp made of `filter`, through a file in memory
 // (its version 2.5 exports to a descriptor alone).
 std::vector<sock_filter> ExportedProgram(scmp_filter_ctx filter) {
-  const Descriptor file(
-      static_cast<int>(syscall(SYS_memfd_create, "qor-inspect-filter", MFD_CLOEXEC)));
+  const Descriptor file(memfd_create("qor-inspect-filter", MFD_CLOEXEC));
   if (file.Get() < 0 || seccomp_export_bpf(filter, file.Get()) != 0) return {};
   const off_t size = lseek(file.Get(), 0, SEEK_END);
   if (size <= 0 || size % static_cast<off_t>(sizeof(sock_filter)) != 0 ||
@@ -126,7 +124,7 @@ bool InstallSystemCallFilter(const std::vector<sock_filter>& program) {
                     const_cast<sock_filter*>(program.data())};
   // The module may speculate as it likes within its own process, which
   // holds nothing that it could not read anyway: the filter does not turn
-  // on the kernel's store-bypass mitigation, which slows every load.
+  // on the kernel's store-bypass mitigation, which would slow its code.
   if (syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_SPEC_ALLOW, &filter) == 0)
     return true;
   return errno == EINVAL && syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) == 0;

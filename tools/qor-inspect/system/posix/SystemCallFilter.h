@@ -2,9 +2,9 @@
 #define SystemCallFilter_h
 
 // The system-call filter of every child: what Landlock leaves open to a
-// module and would outlive or reach past its inspection. Made once in the
-// tool, where libseccomp compiles it; each child then installs the ready
-// program, which costs it a single system call.
+// module and would outlive or reach past its inspection. Made and
+// installed once in the tool (posix/Sandbox.cpp), where libseccomp
+// compiles it; every worker and child inherits it.
 
 #include <linux/filter.h>
 
@@ -27,8 +27,9 @@
 // cannot filter system calls, or libseccomp cannot make the program.
 std::vector<sock_filter> MakeSystemCallFilter();
 
-// Installs `program` in this process, which has set no_new_privs; makes no
-// allocation, for a fork. False, with errno set, when the kernel refuses.
+// Installs `program` in this process, which has set no_new_privs, and so
+// in every process that it starts from now on. False, with errno set, when
+// the kernel refuses.
 bool InstallSystemCallFilter(const std::vector<sock_filter>& program);
 
 #endif
