@@ -81,6 +81,7 @@ public:
   std::vector<std::string> sectionsAsked;
   std::set<std::string> unshown;  // files whose sections it cannot give
   std::map<std::string, Known> kept;
+  std::map<std::string, std::optional<FileIdentity>> keptAs;  // as inspected
   bool saved = false;
   bool saveFails = false;
   std::vector<std::string> warnings;
@@ -124,7 +125,11 @@ public:
     report.cached = true;
     return WriteModuleSection(format, report);
   }
-  void Keep(const std::string& file, const Known& what) override { kept[file] = what; }
+  void Keep(const std::string& file, const Known& what,
+            const std::optional<FileIdentity>& inspected) override {
+    kept[file] = what;
+    keptAs[file] = inspected;
+  }
   void Save() override {
     if (saveFails) throw std::runtime_error("no room");
     saved = true;
@@ -181,10 +186,10 @@ ModuleReport Failing(const std::string& name, ExitCode code) {
   return report;
 }
 
-InspectionResult Result(ModuleReport report) { return {std::move(report), false}; }
+InspectionResult Result(ModuleReport report) { return {std::move(report), false, std::nullopt}; }
 
 InspectionResult NoMarker(const std::string& name) {
-  return {Failing(name, ExitCode::NotAModule), true};
+  return {Failing(name, ExitCode::NotAModule), true, std::nullopt};
 }
 
 // A search path of one folder that holds `modules`, each inspected as given.
@@ -427,11 +432,21 @@ TEST(RunTest, TheStoreKeepsOnlyWhatStaysTrue) {
     EXPECT_EQ(world.store.kept.count(FileOf("B")), 1u);
     EXPECT_TRUE(world.store.saved);
   }
-  // A file of no module is kept as such.
-  World world({NoMarker("A")});
+  // A file of no module is kept as such. Each is kept as its inspection
+  // found its file, which the store holds to what it noted before.
+  World world({NoMarker("A"), Result(Sound("B"))});
+  FileIdentity opened;
+  opened.inode = 7;
+  world.inspections.results[FileOf("A")].inspected = opened;
+  opened.inode = 8;
+  world.inspections.results[FileOf("B")].inspected = opened;
   world.Run(All());
   ASSERT_EQ(world.store.kept.count(FileOf("A")), 1u);
   EXPECT_FALSE(world.store.kept.at(FileOf("A")).report);
+  ASSERT_TRUE(world.store.keptAs.at(FileOf("A")));
+  EXPECT_EQ(world.store.keptAs.at(FileOf("A"))->inode, 7u);
+  ASSERT_TRUE(world.store.keptAs.at(FileOf("B")));
+  EXPECT_EQ(world.store.keptAs.at(FileOf("B"))->inode, 8u);
 }
 
 TEST(RunTest, WhatTheStoreKnowsIsServedMarkedAndNotInspectedAgain) {

@@ -64,9 +64,12 @@ std::optional<ModuleSection> CachedResults::Section(const std::string& file, Rep
   return cache_->Section(file, format);
 }
 
-void CachedResults::Keep(const std::string& file, const Known& known) {
+void CachedResults::Keep(const std::string& file, const Known& known,
+                         const std::optional<FileIdentity>& inspected) {
   const auto seen = seen_.find(file);
   if (seen == seen_.end() || !seen->second) return;
+  // Replaced between the two: the result is another file's.
+  if (inspected && *inspected != *seen->second) return;
   cache_->Keep(file, *seen->second, known.report);
 }
 

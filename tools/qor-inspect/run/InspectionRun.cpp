@@ -314,10 +314,11 @@ private:
     result.report.file = slot.report.file;
     result.report.cached = false;
     if (result.noMarker) {
-      if (store_) store_->Keep(slot.report.file, ResultStore::Known{std::nullopt});
+      if (store_)
+        store_->Keep(slot.report.file, ResultStore::Known{std::nullopt}, result.inspected);
       slot.dropped = request_.all;
     } else if (store_ && Keepable(result.report)) {
-      store_->Keep(slot.report.file, ResultStore::Known{result.report});
+      store_->Keep(slot.report.file, ResultStore::Known{result.report}, result.inspected);
     }
     slot.report = std::move(result.report);
   }

@@ -53,9 +53,9 @@ std::optional<std::string> WhyOthersMayWriteCache(const std::string& path) {
   }
 }
 
-std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+namespace {
+
+FileIdentity IdentityOfStatus(const struct stat& status) {
   FileIdentity identity;
   identity.device = static_cast<std::uint64_t>(status.st_dev);
   identity.inode = static_cast<std::uint64_t>(status.st_ino);
@@ -66,6 +66,20 @@ std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
       static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
   identity.mode = static_cast<std::uint32_t>(status.st_mode);
   return identity;
+}
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return IdentityOfStatus(status);
+}
+
+std::optional<FileIdentity> IdentityOfOpenFile(std::intptr_t native) {
+  struct stat status {};
+  if (fstat(static_cast<int>(native), &status) != 0) return std::nullopt;
+  return IdentityOfStatus(status);
 }
 
 std::string UserCacheDirectory() {
