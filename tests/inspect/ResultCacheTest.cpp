@@ -208,6 +208,28 @@ TEST_F(ResultCacheTest, WhatIsKeptIsReadAsFarAsAskedWhileItsFilesAreAsTheyWere) 
   EXPECT_TRUE(warnings_.empty()) << warnings_.front();
 }
 
+// A run judges each library once, however many results rest on it: a
+// library that changed fails every one of them, in whatever order asked.
+TEST_F(ResultCacheTest, EveryResultThatRestsOnALibraryThatChangedIsInspectedAgain) {
+  {
+    ResultCache cache = Open();
+    KeepAll(cache, {Inspected("A", "5A3B1E01-4444-4555-8666-777788889900"),
+                    Inspected("C", "5A3B1E03-4444-4555-8666-777788889900")});
+  }
+  const auto served = [&](const std::vector<std::string>& names) {
+    std::size_t count = 0;
+    for (const auto& entry : Open().Find(Asked(names), ResultCache::Detail::Verdict))
+      count += entry.has_value();
+    return count;
+  };
+  EXPECT_EQ(served({"A", "C"}), 2u);
+  files_.now[kLibrary].changedNanoseconds = 1;
+  EXPECT_EQ(served({"A", "C"}), 0u);
+  EXPECT_EQ(served({"C", "A"}), 0u);
+  files_.now[kLibrary].changedNanoseconds = 0;
+  EXPECT_EQ(served({"C", "A"}), 2u);
+}
+
 TEST_F(ResultCacheTest, ASectionIsAsTheWritersWroteItForTheReportCached) {
   const ModuleReport inspected = Inspected("A", "5A3B1E01-4444-4555-8666-777788889900");
   {

@@ -84,25 +84,19 @@ public:
   bool saveFails = false;
   std::vector<std::string> warnings;
 
-  std::vector<std::optional<Known>> Find(const std::vector<std::string>& files,
-                                         Detail detail) override {
+  void Find(const std::vector<std::string>& files, Detail detail, const Take& take) override {
     details.push_back(detail);
-    std::vector<std::optional<Known>> found;
-    for (const std::string& file : files) {
-      asked.push_back(file);
-      const auto at = known.find(file);
-      if (at == known.end()) {
-        found.emplace_back();
-        continue;
-      }
+    for (std::size_t index = 0; index < files.size(); ++index) {
+      asked.push_back(files[index]);
+      const auto at = known.find(files[index]);
+      if (at == known.end()) continue;
       Known read = at->second;
       if (read.report && detail == Detail::Verdict) {
         read.report->tables.clear();
         read.report->loadedWith.clear();
       }
-      found.push_back(std::move(read));
+      take(index, std::move(read));
     }
-    return found;
   }
   std::map<std::string, std::vector<RegistrationTable>> Registering(
       const std::string& query) override {

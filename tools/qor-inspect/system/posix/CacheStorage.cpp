@@ -53,9 +53,9 @@ std::optional<std::string> WhyOthersMayWriteCache(const std::string& path) {
   }
 }
 
-std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+namespace {
+
+FileIdentity IdentityOf(const struct stat& status) {
   FileIdentity identity;
   identity.device = static_cast<std::uint64_t>(status.st_dev);
   identity.inode = static_cast<std::uint64_t>(status.st_ino);
@@ -66,6 +66,49 @@ std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
       static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
   identity.mode = static_cast<std::uint32_t>(status.st_mode);
   return identity;
+}
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return IdentityOf(status);
+}
+
+std::vector<std::optional<FileIdentity>> IdentitiesOfFiles(const std::vector<std::string>& paths) {
+  std::vector<std::optional<FileIdentity>> identities;
+  identities.reserve(paths.size());
+  std::string folderName;
+  int folder = -1;
+  const struct Closing {
+    const int& descriptor;
+    ~Closing() {
+      if (descriptor >= 0) close(descriptor);
+    }
+  } closing{folder};
+  for (const std::string& path : paths) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == path.size()) {
+      identities.push_back(IdentityOfFile(path));
+      continue;
+    }
+    if (folder < 0 || folderName.size() != slash || path.compare(0, slash, folderName) != 0) {
+      if (folder >= 0) close(folder);
+      folderName.assign(path, 0, slash);
+      // The folder only as a place to look names up in: nothing of it is
+      // read. One that cannot be opened so has its files asked by path.
+      folder = open(slash == 0 ? "/" : folderName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    struct stat status {};
+    if (folder < 0)
+      identities.push_back(IdentityOfFile(path));
+    else if (fstatat(folder, path.c_str() + slash + 1, &status, 0) == 0)
+      identities.push_back(IdentityOf(status));
+    else
+      identities.push_back(std::nullopt);
+  }
+  return identities;
 }
 
 std::string UserCacheDirectory() {

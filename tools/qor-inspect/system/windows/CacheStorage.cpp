@@ -44,6 +44,13 @@ std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
   return identity;
 }
 
+std::vector<std::optional<FileIdentity>> IdentitiesOfFiles(const std::vector<std::string>& paths) {
+  std::vector<std::optional<FileIdentity>> identities;
+  identities.reserve(paths.size());
+  for (const std::string& path : paths) identities.push_back(IdentityOfFile(path));
+  return identities;
+}
+
 std::string UserCacheDirectory() {
   if (const char* local = std::getenv("LOCALAPPDATA"); local && local[0]) return local;
   return std::string();
