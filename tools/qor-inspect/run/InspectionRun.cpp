@@ -136,7 +136,7 @@ public:
       marks_.resize(modules_.size());
       return;
     }
-    const SearchPathFiles files = source_.Files();
+    SearchPathFiles files = source_.Files();
     folders_ = files.folders;
     for (const FolderProblem& problem : files.folderProblems) {
       ++foldersNotRead_;
@@ -148,15 +148,15 @@ public:
         outcome_.report.warnings.push_back(FolderLine(problem));
     }
     modules_.reserve(files.files.size());
-    for (const ListedFile& listed : files.files) {
+    for (ListedFile& listed : files.files) {
       if (listed.problem) {
         ++skipped_;
         outcome_.report.warnings.push_back(SkippedLine(listed));
         continue;
       }
       ModuleReport& module = modules_.emplace_back();
-      module.name = listed.name;
-      module.file = listed.file;
+      module.name = std::move(listed.name);
+      module.file = std::move(listed.file);
     }
     marks_.resize(modules_.size());
   }
