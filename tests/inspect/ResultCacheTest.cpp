@@ -314,6 +314,12 @@ TEST_F(ResultCacheTest, AResultTakesThePlaceOfItsOwnRowsAlone) {
   EXPECT_TRUE(found[0]->report->failure);
 }
 
+// A file is compared first with the tables as written down, and only one
+// that differs pays for SQLite's own: the two must agree.
+TEST(ResultCacheSchemaTest, TheTablesAFileIsComparedWithAreThoseThatSQLiteMakes) {
+  EXPECT_TRUE(CacheSchemaIsAsWritten());
+}
+
 // Once a day that an environment is used, the file is tidied: environments
 // unused for kDaysAnEnvironmentIsKept days go with their results, as do the
 // results of files that are gone and the libraries nothing rests on.

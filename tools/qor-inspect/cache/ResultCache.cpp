@@ -63,6 +63,58 @@ constexpr const char* kSchema[] = {
 constexpr char kSchemaQuery[] =
     "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY type, name";
 
+// What kSchemaQuery reads of a file made with kSchema (a NULL as empty):
+// the tables and indexes as written, the indexes of their UNIQUE
+// constraints and the table of AUTOINCREMENT. A file is compared with it
+// first; only one that differs is compared with what SQLite itself makes
+// of kSchema (SchemaAsMade), which costs a database made in memory.
+std::vector<std::string> SchemaAsWritten() {
+  // Each row's type, name and table, and the start of the statement of
+  // kSchema that makes it, or its own text: none for the indexes of the
+  // constraints, the table of AUTOINCREMENT's own.
+  const struct {
+    const char* type;
+    const char* name;
+    const char* table;
+    const char* madeBy;
+    const char* sql;
+  } rows[] = {
+      {"index", "registrationsByIdentifier", "registrations",
+       "CREATE INDEX registrationsByIdentifier ", ""},
+      {"index", "registrationsByName", "registrations", "CREATE INDEX registrationsByName ", ""},
+      {"index", "sqlite_autoindex_environments_1", "environments", nullptr, ""},
+      {"index", "sqlite_autoindex_libraries_1", "libraries", nullptr, ""},
+      {"index", "sqlite_autoindex_results_1", "results", nullptr, ""},
+      {"table", "documents", "documents", "CREATE TABLE documents(", ""},
+      {"table", "environments", "environments", "CREATE TABLE environments(", ""},
+      {"table", "libraries", "libraries", "CREATE TABLE libraries(", ""},
+      {"table", "registrations", "registrations", "CREATE TABLE registrations(", ""},
+      {"table", "results", "results", "CREATE TABLE results(", ""},
+      {"table", "sqlite_sequence", "sqlite_sequence", nullptr,
+       "CREATE TABLE sqlite_sequence(name,seq)"},
+      {"table", "texts", "texts", "CREATE TABLE texts(", ""},
+  };
+  std::vector<std::string> schema;
+  for (const auto& row : rows) {
+    std::string sql = row.sql;
+    for (const char* statement : kSchema)
+      if (row.madeBy && std::strncmp(statement, row.madeBy, std::strlen(row.madeBy)) == 0)
+        sql = statement;
+    schema.insert(schema.end(), {row.type, row.name, row.table, sql});
+  }
+  return schema;
+}
+
+std::vector<std::string> SchemaAsMade() {
+  Database memory(":memory:");
+  for (const char* statement : kSchema) memory.Run(statement);
+  std::vector<std::string> schema;
+  Statement query(memory, kSchemaQuery);
+  while (query.Step())
+    for (int column = 0; column < 4; ++column) schema.emplace_back(query.Bytes(column));
+  return schema;
+}
+
 // Large pages: a result's sections are kilobytes, read one after another.
 constexpr char kPageSize[] = "PRAGMA page_size = 65536";
 
@@ -436,6 +488,8 @@ std::optional<std::string> DefaultCacheFile() {
 
 bool IsCacheableFailure(ExitCode code) { return FactsOf(code).cached; }
 
+bool CacheSchemaIsAsWritten() { return SchemaAsWritten() == SchemaAsMade(); }
+
 ResultCache::ResultCache(std::string file, std::string key, IdentityOf identityOf, Warn warn)
     : file_(std::move(file)),
       key_(std::move(key)),
@@ -491,15 +545,6 @@ void ResultCache::Open() {
 // Why the file is not a cache of this version of the tool, or nothing; an
 // empty file is given its tables.
 std::optional<std::string> ResultCache::WhyNotOurs() {
-  static const std::vector<std::string> expected = [] {
-    Database memory(":memory:");
-    for (const char* statement : kSchema) memory.Run(statement);
-    std::vector<std::string> schema;
-    Statement query(memory, kSchemaQuery);
-    while (query.Step())
-      for (int column = 0; column < 4; ++column) schema.emplace_back(query.Bytes(column));
-    return schema;
-  }();
   std::int64_t application = 0, version = 0;
   std::vector<std::string> schema;
   {
@@ -520,7 +565,8 @@ std::optional<std::string> ResultCache::WhyNotOurs() {
   if (application != kApplicationId) return std::string("it is no cache of qor-inspect");
   if (version != kSchemaVersion)
     return "it is of another format than " + std::to_string(kSchemaVersion);
-  if (schema != expected) return std::string("its tables are not the cache's");
+  if (schema != SchemaAsWritten() && schema != SchemaAsMade())
+    return std::string("its tables are not the cache's");
   return std::nullopt;
 }
 

@@ -42,6 +42,11 @@ std::optional<std::string> DefaultCacheFile();
 // swapped.
 bool IsCacheableFailure(ExitCode code);
 
+// Whether the tables that a file of the cache is compared with, as this
+// build writes them down, are those that SQLite makes of the schema: else
+// every run pays for making them in memory to compare a file with.
+bool CacheSchemaIsAsWritten();
+
 // An environment (a key) not used for this many days is removed with
 // every result of it.
 inline constexpr int kDaysAnEnvironmentIsKept = 30;
