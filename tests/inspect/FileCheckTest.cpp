@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -167,6 +168,35 @@ TEST(InspectFileCheckTest, ALibraryThatIsNoModuleRunsNoCodeHoweverItIsNamed) {
       EXPECT_NE(result.err.find(refusal), std::string::npos) << result.err;
     }
   }
+}
+
+// ELF's own ways of exporting a function, taken as the loader's lookup of
+// the plain name takes them: a marker under a version that is not the
+// default is none (and nothing of the file runs), one that the loader
+// chooses at load (an IFUNC) is one.
+TEST(InspectFileCheckTest, AMarkerIsWhatALookupOfItsPlainNameFinds) {
+  if (kNoSonames) GTEST_SKIP() << "no ELF symbol versions or IFUNCs on this system";
+  const std::string folder = Scratch("marker-forms");
+  const std::string witness = (fs::path(folder) / "witness").string();
+  const EnvironmentChanges writable = {
+      {"LOAD_WITNESS_FILE", witness}, {"QOR_ABEND_LOG", witness}, {"QORDevelopmentStage", "TRUE"}};
+  const ChildResult hidden = Inspect({"--file", Fixture("WritesAtLoadHidden")}, writable);
+  EXPECT_EQ(hidden.exitCode, 5) << hidden.err;
+  EXPECT_NE(hidden.err.find("exports no function ORVANTEC_VORTA_INTERNAL_WritesAtLoadHidden"),
+            std::string::npos)
+      << hidden.err;
+  EXPECT_EQ(ReadBytes(witness), "");
+
+  const JsonValue chosen = InspectJson({"--file", Fixture("ChosenMarker")});
+  const JsonValue& module = chosen.at("modules").at(0);
+  EXPECT_TRUE(module.at("failure").is_null()) << module.dump();
+  EXPECT_EQ(module.at("marker").at("answer"), 1);
+  const JsonValue list = InspectJson({"--module-path", kFixtures});
+  std::vector<std::string> listed;
+  for (const JsonValue& entry : list.at("modules"))
+    listed.push_back(entry.at("name").get<std::string>());
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "ChosenMarker"), listed.end());
+  EXPECT_EQ(std::find(listed.begin(), listed.end(), "WritesAtLoadHidden"), listed.end());
 }
 
 TEST(InspectFileCheckTest, AFileForAnotherMachineIsRefusedByTheToolItself) {

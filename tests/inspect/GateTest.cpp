@@ -183,10 +183,14 @@ TEST(InspectCompareTest, ABaselineThatIsNotAnInspectionReportIsBadUsage) {
   std::ofstream(notJson) << "{ not json";
   const std::string demo =
       Baseline("demo", [](JsonValue& report) { report.at("document") = "demo"; });
-  const std::pair<std::string, std::string> cases[] = {
+  std::vector<std::pair<std::string, std::string>> cases = {
       {notJson, notJson + " is not JSON"},
       {demo, demo + " is not a report of its kind"},
       {"/nonexistent/baseline.json", "cannot read /nonexistent/baseline.json"}};
+  // A FIFO without a writer, which a plain read would wait on for good.
+  const fs::path fifo = fs::path(testing::TempDir()) / "inspect-baselines" / "fifo.json";
+  fs::remove(fifo);
+  if (MakeFifo(fifo.string())) cases.emplace_back(fifo.string(), "is not a regular file");
   for (const auto& [file, message] : cases) {
     const ChildResult result = Inspect({"--compare", file, "Brenmod"});
     EXPECT_EQ(result.exitCode, 2);

@@ -6,6 +6,7 @@
 
 #include "ChildProcess.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,13 @@ extern const char* const kNoMissingLibraryNames;
 // The end of the tool's line for a file that is not a library, after the
 // file's name.
 extern const char kNotALibraryText[];
+
+// Runs `argv` with its standard output a pipe whose reader has gone, as a
+// pipe into `head` is once it has read enough; its standard error kept.
+// Null where the system has no such pipe for a test (Windows): then
+// `reason` says why.
+std::optional<ChildResult> RunIntoAClosedPipe(const std::vector<std::string>& argv,
+                                              const char*& reason);
 
 // Runs `argv` with `folder` as its current folder.
 ChildResult RunInFolder(const std::string& folder, const std::vector<std::string>& argv,

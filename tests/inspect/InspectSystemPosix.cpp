@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -117,3 +118,37 @@ bool ProcessAlive(long pid) {
 }
 
 long ThisProcess() { return static_cast<long>(getpid()); }
+
+std::optional<ChildResult> RunIntoAClosedPipe(const std::vector<std::string>& argv,
+                                              const char*& reason) {
+  reason = nullptr;
+  int ends[2];
+  if (pipe(ends) != 0) throw std::runtime_error("cannot make a pipe");
+  close(ends[0]);
+  char errors[] = "/tmp/qor-inspect-closed-pipe-XXXXXX";
+  const int errorFile = mkstemp(errors);
+  if (errorFile < 0) throw std::runtime_error("cannot make a file");
+  unlink(errors);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(ends[1], STDOUT_FILENO);
+    dup2(errorFile, STDERR_FILENO);
+    std::vector<char*> arguments;
+    for (const std::string& argument : argv)
+      arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    execv(arguments[0], arguments.data());
+    _exit(127);
+  }
+  close(ends[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ChildResult result;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  lseek(errorFile, 0, SEEK_SET);
+  char buffer[4096];
+  for (ssize_t count; (count = read(errorFile, buffer, sizeof buffer)) > 0;)
+    result.err.append(buffer, static_cast<std::size_t>(count));
+  close(errorFile);
+  return result;
+}

@@ -92,3 +92,9 @@ bool ProcessAlive(long pid) {
 }
 
 long ThisProcess() { return static_cast<long>(GetCurrentProcessId()); }
+
+std::optional<ChildResult> RunIntoAClosedPipe(const std::vector<std::string>&,
+                                              const char*& reason) {
+  reason = "Windows ends no program for writing into a pipe whose reader has gone";
+  return std::nullopt;
+}

@@ -307,6 +307,8 @@ TEST(InspectErrorTest, EachCauseHasItsExitCodeAndOneLineOnStandardError) {
       {{"--frobnicate", "Brenmod"}, 2, "unknown option '--frobnicate'"},
       {{"--compare", "baseline.json", "--demo"}, 2, "--compare compares registration tables"},
       {{"--timeout", "0", "Brenmod"}, 2, "--timeout needs a number of seconds"},
+      {{"--timeout", "0x10", "Brenmod"}, 2, "--timeout needs a number of seconds"},
+      {{"--timeout", "1e1", "Brenmod"}, 2, "--timeout needs a number of seconds"},
       {{"--inspect-child=3"}, 2, "--inspect-child inspects the one module of --file"},
       {{"--module-path"}, 2, "option --module-path needs a value"},
       {{"--file="}, 2, "option --file needs a file"},
@@ -352,6 +354,14 @@ TEST(InspectErrorTest, AReportThatCannotBeWrittenFails) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("qor-inspect: cannot write the report"), std::string::npos)
       << result.err;
+  // A reader gone, as `head`'s: a write that fails, not a signal's end.
+  const char* reason = nullptr;
+  const std::optional<ChildResult> piped =
+      RunIntoAClosedPipe({kTool, "--module-path", kBuildLibraries, "Brenmod"}, reason);
+  if (!piped) GTEST_SKIP() << reason;
+  EXPECT_EQ(piped->exitCode, 1);
+  EXPECT_NE(piped->err.find("qor-inspect: cannot write the report: Broken pipe"), std::string::npos)
+      << piped->err;
 }
 
 TEST(InspectEnvironmentTest, DevelopmentStageIsOnOnlyForExactlyTRUE) {

@@ -641,9 +641,9 @@ TEST(InspectInstallationTest, NoProgressLineWhenStandardErrorIsNoTerminal) {
 
 TEST(InspectInstallationTest, OptionsOfAWholeInstallationAreChecked) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"-j", "0", "--all"}, "-j needs a whole number from 1 to 1024"},
-      {{"-jx", "--all"}, "-j needs a whole number from 0 to 1024, not 'x'"},
-      {{"--jobs=1025", "--all"}, "-j needs a whole number from 0 to 1024, not '1025'"},
+      {{"-j", "0", "--all"}, "-j needs a whole number from 1 to 1024, not '0'"},
+      {{"-jx", "--all"}, "-j needs a whole number from 1 to 1024, not 'x'"},
+      {{"--jobs=1025", "--all"}, "-j needs a whole number from 1 to 1024, not '1025'"},
       {{"--all", "Brenmod"}, "--all inspects every module on the search path; name none"},
       {{"--demo", "--all"}, "--demo runs the services of one module"},
       {{"--find="}, "option --find needs an interface name or identifier"},

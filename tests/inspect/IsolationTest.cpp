@@ -235,14 +235,16 @@ TEST(InspectIsolationTest, WhatAModuleWritesIsKeptUpToOneMebibyteAStream) {
 // terminal that shows the report.
 TEST(InspectIsolationTest, TextEscapesControlCharactersInNames) {
   if (kNoSuchFileNames) GTEST_SKIP() << kNoSuchFileNames;
-  const fs::path folder = Scratch() / "esc\x1b[2Jape\\d";
+  const fs::path folder = Scratch() / "esc\x1b[2Jape\\d\xe2\x80\xaeright";
   fs::create_directories(folder);
   const fs::path copy = folder / "libBrenmod.so";
   fs::copy_file(kBrenmodFile, copy, fs::copy_options::overwrite_existing);
   const ChildResult result = Inspect({"--file", copy.string()});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
-  EXPECT_NE(result.out.find("esc\\x1b[2Jape\\\\d/libBrenmod.so"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("esc\\x1b[2Jape\\\\d\\xe2\\x80\\xaeright/libBrenmod.so"),
+            std::string::npos)
+      << result.out;
 }
 
 }  // namespace

@@ -60,8 +60,9 @@ TEST(InspectReportRefusalTest, TextShowsNoControlOrMalformedByteOfAModule) {
   EXPECT_NE(text.out.find("QORIEsc\\x1b]0;forged\\x07\\xc2\\x9b31m\xef\xbf\xbd\xef\xbf\xbd"),
             std::string::npos)
       << text.out;
-  // A well-formed character that is no control passes as it is.
-  EXPECT_NE(text.out.find("Frame\\x1b[2J\xe2\x80\xa8ok"), std::string::npos) << text.out;
+  // A line separator breaks the line where no line ends: escaped, as a
+  // control is.
+  EXPECT_NE(text.out.find("Frame\\x1b[2J\\xe2\\x80\\xa8ok"), std::string::npos) << text.out;
 }
 
 }  // namespace

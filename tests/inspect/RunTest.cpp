@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <set>
@@ -80,6 +81,7 @@ public:
   std::vector<std::string> sectionsAsked;
   std::set<std::string> unshown;  // files whose sections it cannot give
   std::map<std::string, Known> kept;
+  std::map<std::string, std::optional<FileIdentity>> keptAs;  // as inspected
   bool saved = false;
   bool saveFails = false;
   std::vector<std::string> warnings;
@@ -117,7 +119,11 @@ public:
     report.cached = true;
     return WriteModuleSection(format, report);
   }
-  void Keep(const std::string& file, const Known& what) override { kept[file] = what; }
+  void Keep(const std::string& file, const Known& what,
+            const std::optional<FileIdentity>& inspected) override {
+    kept[file] = what;
+    keptAs[file] = inspected;
+  }
   void Save() override {
     if (saveFails) throw std::runtime_error("no room");
     saved = true;
@@ -174,10 +180,10 @@ ModuleReport Failing(const std::string& name, ExitCode code) {
   return report;
 }
 
-InspectionResult Result(ModuleReport report) { return {std::move(report), false}; }
+InspectionResult Result(ModuleReport report) { return {std::move(report), false, std::nullopt}; }
 
 InspectionResult NoMarker(const std::string& name) {
-  return {Failing(name, ExitCode::NotAModule), true};
+  return {Failing(name, ExitCode::NotAModule), true, std::nullopt};
 }
 
 // A search path of one folder that holds `modules`, each inspected as given.
@@ -346,6 +352,25 @@ TEST(RunTest, TheExitStatusNamesTheCauseOfTheHighestRank) {
 }
 
 TEST(RunTest, AFolderThatCannotBeReadIsAWarningAndFailsACheck) {
+  // Named modules too are looked up on the path: one of the folder may be
+  // the module that the application loads.
+  {
+    World named({Result(Sound("A"))});
+    named.source.files.folders.insert(named.source.files.folders.begin(), "/closed");
+    named.source.files.folderProblems.push_back({"/closed", "cannot be read: Permission denied"});
+    EXPECT_EQ(named.Run(Named({"A"})).report.warnings,
+              std::vector<std::string>{
+                  "the folder /closed of the search path cannot be read: Permission denied"});
+    EXPECT_EQ(named.Run(Named({"A"}, true)).status, ExitCode::Unchecked);
+    // A file given is not looked up. It is taken as this system's absolute
+    // form of its name (a drive on Windows), which the fakes must know too.
+    const std::string absolute = std::filesystem::absolute(FileOf("A")).lexically_normal().string();
+    named.inspections.results[absolute] = named.inspections.results.at(FileOf("A"));
+    RunRequest given;
+    given.modules.push_back({ModuleRequest::Kind::File, absolute});
+    given.check = true;
+    EXPECT_EQ(named.Run(given).status, ExitCode::Success);
+  }
   World world({Result(Sound("A"))});
   world.source.files.folders.push_back("/typo");
   world.source.files.folderProblems.push_back({"/typo", "does not exist"});
@@ -401,11 +426,21 @@ TEST(RunTest, TheStoreKeepsOnlyWhatStaysTrue) {
     EXPECT_EQ(world.store.kept.count(FileOf("B")), 1u);
     EXPECT_TRUE(world.store.saved);
   }
-  // A file of no module is kept as such.
-  World world({NoMarker("A")});
+  // A file of no module is kept as such. Each is kept as its inspection
+  // found its file, which the store holds to what it noted before.
+  World world({NoMarker("A"), Result(Sound("B"))});
+  FileIdentity opened;
+  opened.inode = 7;
+  world.inspections.results[FileOf("A")].inspected = opened;
+  opened.inode = 8;
+  world.inspections.results[FileOf("B")].inspected = opened;
   world.Run(All());
   ASSERT_EQ(world.store.kept.count(FileOf("A")), 1u);
   EXPECT_FALSE(world.store.kept.at(FileOf("A")).report);
+  ASSERT_TRUE(world.store.keptAs.at(FileOf("A")));
+  EXPECT_EQ(world.store.keptAs.at(FileOf("A"))->inode, 7u);
+  ASSERT_TRUE(world.store.keptAs.at(FileOf("B")));
+  EXPECT_EQ(world.store.keptAs.at(FileOf("B"))->inode, 8u);
 }
 
 TEST(RunTest, WhatTheStoreKnowsIsServedMarkedAndNotInspectedAgain) {

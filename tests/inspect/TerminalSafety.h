@@ -8,7 +8,9 @@
 #include <string>
 
 // Whether `text` is well-formed UTF-8 without a control character (C0, DEL
-// or C1) but the line feed: what a terminal shows and does not obey.
+// or C1) but the line feed, nor one that reorders or hides text (the
+// direction marks, embeddings, overrides and isolates, the line and
+// paragraph separators): what a terminal shows as it is.
 inline bool IsSafeForATerminal(const std::string& text) {
   for (std::size_t at = 0; at < text.size();) {
     const auto lead = static_cast<unsigned char>(text[at]);
@@ -21,6 +23,9 @@ inline bool IsSafeForATerminal(const std::string& text) {
       point = point << 6 | (next & 0x3f);
     }
     if ((point < 0x20 && point != '\n') || (point >= 0x7f && point < 0xa0)) return false;
+    if (point == 0x61c || point == 0x200e || point == 0x200f ||
+        (point >= 0x2028 && point <= 0x202e) || (point >= 0x2066 && point <= 0x2069))
+      return false;
     at += length;
   }
   return true;

@@ -8,9 +8,25 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
+namespace fs = std::filesystem;
+
 namespace {
+
+// Whether the search path `list` (':' between folders) holds a folder that
+// is not absolute; an empty one is the current folder too.
+bool HasRelativeFolder(const std::string& list) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = list.find(':', start);
+    const std::string folder = list.substr(start, end == std::string::npos ? end : end - start);
+    if (folder.empty() || folder[0] != '/') return true;
+    if (end == std::string::npos) return false;
+    start = end + 1;
+  }
+}
 
 Json IdentityJson(const FileIdentity& identity) {
   return {{"device", identity.device},
@@ -92,6 +108,17 @@ std::string CacheKey(const std::string& toolVersion, std::chrono::milliseconds t
       protections[facts.key] = sandbox->Has(facts.protection);
   const std::string platform = PlatformLibraryFile();
   const std::optional<FileIdentity> platformIdentity = IdentityOfFile(platform);
+  // Where the loader finds a library that a name alone asks for: its
+  // cache, and, when LD_LIBRARY_PATH holds a relative folder, the current
+  // folder that it is taken against.
+  const std::string loaderCache = LoaderCacheFile();
+  const std::optional<FileIdentity> loaderCacheIdentity =
+      loaderCache.empty() ? std::nullopt : IdentityOfFile(loaderCache);
+  Json folder = nullptr;
+  if (const char* path = std::getenv("LD_LIBRARY_PATH"); path && HasRelativeFolder(path)) {
+    std::error_code noFolder;
+    folder = fs::current_path(noFolder).string();
+  }
   Json environment = Json::object();
   for (const std::string& name : kKeyVariables) {
     const char* value = std::getenv(name.c_str());
@@ -103,6 +130,9 @@ std::string CacheKey(const std::string& toolVersion, std::chrono::milliseconds t
        {{"file", platform},
         {"identity", platformIdentity ? IdentityJson(*platformIdentity) : Json(nullptr)}}},
       {"environment", environment},
+      {"loader",
+       {{"cache", loaderCacheIdentity ? IdentityJson(*loaderCacheIdentity) : Json(nullptr)},
+        {"currentFolder", folder}}},
       {"limits",
        {{"milliseconds", timeLimit.count()},
         {"memoryBytes", limits.memoryBytes},

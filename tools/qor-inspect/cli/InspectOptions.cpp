@@ -5,6 +5,7 @@
 #include "InspectionChild.h"
 #include "ModuleSearch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -48,11 +49,15 @@ void AddName(InspectOptions& options, const std::string& name) {
   options.modules.push_back({ModuleRequest::Kind::Name, name});
 }
 
-// Seconds, fractions allowed, at most a day.
+// Seconds, fractions allowed, at most a day: decimal digits and one point
+// alone (strtod would also take hexadecimal, exponents and "inf").
 std::chrono::milliseconds TimeLimit(const std::string& text) {
   char* end = nullptr;
-  const double seconds = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !std::isfinite(seconds) || seconds < 0.001 || seconds > 86400)
+  const bool decimal = text.find_first_not_of("0123456789.") == std::string::npos &&
+                       std::count(text.begin(), text.end(), '.') <= 1;
+  const double seconds = decimal ? std::strtod(text.c_str(), &end) : 0;
+  if (text.empty() || !decimal || *end != '\0' || !std::isfinite(seconds) || seconds < 0.001 ||
+      seconds > 86400)
     throw BadUsage("--timeout needs a number of seconds from 0.001 to 86400, not '" + text + "'");
   return std::chrono::milliseconds(std::llround(seconds * 1000));
 }
@@ -72,10 +77,15 @@ std::uint64_t Mebibytes(const std::string& option, const std::string& text) {
   return Count(option, text, std::uint64_t{1} << 20) << 20;
 }
 
-// Inspections at once: from 1 to kMostJobs.
+// Inspections at once: from 1 to kMostJobs, one message for every number
+// out of that range.
 unsigned Jobs(const std::string& text) {
-  const std::uint64_t jobs = Count("-j", text, kMostJobs);
-  if (jobs == 0) throw BadUsage("-j needs a whole number from 1 to " + std::to_string(kMostJobs));
+  char* end = nullptr;
+  const unsigned long long jobs = std::strtoull(text.c_str(), &end, 10);
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || *end != '\0' ||
+      jobs == 0 || jobs > kMostJobs)
+    throw BadUsage("-j needs a whole number from 1 to " + std::to_string(kMostJobs) + ", not '" +
+                   text + "'");
   return static_cast<unsigned>(jobs);
 }
 

@@ -12,6 +12,7 @@
 #include "CachedResults.h"
 #include "ChildInspections.h"
 #include "DemoRun.h"
+#include "File.h"
 #include "InspectFailure.h"
 #include "InspectOptions.h"
 #include "InspectionChild.h"
@@ -25,6 +26,7 @@
 #include "SearchPathSource.h"
 #include "Soundness.h"
 #include "StandardStreams.h"
+#include "SystemError.h"
 #include "Workers.h"
 #include "WriteOutcome.h"
 
@@ -86,6 +88,27 @@ RunRequest RequestOf(const InspectOptions& options) {
   return request;
 }
 
+// The report of --compare, read as the outside input it is: a regular
+// file (a FIFO would block), of a size that a report of many thousands of
+// modules stays far below.
+std::vector<ModuleReport> ReadBaselineFile(const std::string& file) {
+  constexpr std::uint64_t kLargestBaseline = std::uint64_t{256} << 20;
+  std::string text;
+  try {
+    const ModuleFile opened(file);
+    if (opened.Size() > kLargestBaseline)
+      throw InspectFailure(ExitCode::BadUsage, "--compare: " + file + " is longer than " +
+                                                   std::to_string(kLargestBaseline >> 20) +
+                                                   " MiB, far past any report");
+    text.resize(static_cast<std::size_t>(opened.Size()));
+    opened.ReadAt(0, text.size(), text.data());
+  } catch (const SystemError& error) {
+    throw InspectFailure(ExitCode::BadUsage,
+                         "--compare: cannot read " + file + ": " + error.Reason());
+  }
+  return BaselineOf(text, file);
+}
+
 // The inspections that run at once: -j, or every core, but no more than
 // the run's memory budget holds at the memory limit of each, so that
 // together they cannot take more than the machine has. An -j given is
@@ -142,7 +165,7 @@ std::optional<std::string> PrepareChildrenSandbox(const InspectOptions& options)
 
 int Inspect(const InspectOptions& options) {
   std::optional<Baseline> baseline;
-  if (options.baseline) baseline = Baseline{*options.baseline, ReadBaseline(*options.baseline)};
+  if (options.baseline) baseline = Baseline{*options.baseline, ReadBaselineFile(*options.baseline)};
   // What is said before the run, said first.
   std::vector<std::string> warnings;
   if (std::optional<std::string> sandbox = PrepareChildrenSandbox(options))
@@ -175,6 +198,7 @@ int Inspect(const InspectOptions& options) {
   hooks.end = [&] { progress->Clear(); };
 
   RunOutcome outcome = RunInspection(request, baseline, source, inspections, store.get(), hooks);
+  IgnoreBrokenPipes();
   outcome.report.developmentStage = DevelopmentStageInEnvironment();
   outcome.report.warnings.insert(outcome.report.warnings.begin(), warnings.begin(), warnings.end());
   for (const std::string& warning : outcome.report.warnings) PrintError(warning);
@@ -196,6 +220,7 @@ int Demo(const InspectOptions& options) {
     PrintError(*sandbox);
   const SearchPathSource source(ModuleSearchPath(options.modulePath));
   const DemoOutcome outcome = RunDemo(RequestOf(options), source);
+  IgnoreBrokenPipes();
   WriteReport(Render(options.format, outcome.report));
   if (!outcome.problems.empty())
     PrintError(outcome.report.file + " is loaded but not sound: " + JoinProblems(outcome.problems));
@@ -203,6 +228,7 @@ int Demo(const InspectOptions& options) {
 }
 
 int List(const InspectOptions& options) {
+  IgnoreBrokenPipes();
   const SearchPathSource source(ModuleSearchPath(options.modulePath));
   const ModuleList list = ListModules(source);
   for (const std::string& warning : list.warnings) PrintError(warning);
@@ -222,6 +248,7 @@ int Run(int argc, const char* const* argv) {
           options.demo ? std::function<DemoReport()>([&] { return RunLayoutServicesDemo(file); })
                        : nullptr);
     }
+    if (options.help || options.version) IgnoreBrokenPipes();
     if (options.help) return WriteAll(UsageText()) ? 0 : static_cast<int>(ExitCode::Failed);
     if (options.version) return WriteAll(VersionText()) ? 0 : static_cast<int>(ExitCode::Failed);
     if (options.demo) return Demo(options);

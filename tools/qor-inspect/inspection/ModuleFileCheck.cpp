@@ -38,15 +38,22 @@ std::string CxxMarkerReason(const std::string& marker, const std::string& cxxSym
          cxxSymbol + "); declare it extern \"C\"";
 }
 
-CheckedModuleFile CheckModuleFile(const std::string& path, const std::string& name) {
-  std::unique_ptr<ModuleFile> file;
+std::unique_ptr<ModuleFile> OpenModuleFile(const std::string& path) {
   try {
-    file = std::make_unique<ModuleFile>(path);
+    return std::make_unique<ModuleFile>(path);
   } catch (const SystemError& error) {
     const bool absent = error.Cause() == SystemError::Kind::NotFound;
     throw ModuleFileRefused(absent ? ExitCode::ModuleNotFound : ExitCode::NotLoadable,
                             RefusedFileKind::Unknown, error.what(), error.Reason());
   }
+}
+
+CheckedModuleFile CheckModuleFile(const std::string& path, const std::string& name) {
+  return CheckModuleFile(OpenModuleFile(path), name);
+}
+
+CheckedModuleFile CheckModuleFile(std::unique_ptr<ModuleFile> file, const std::string& name) {
+  const std::string path = file->Path();
   if (file->Size() > kLargestModuleFile)
     throw Refusal(ExitCode::NotLoadable, RefusedFileKind::Unknown, path,
                   "is " + std::to_string(file->Size()) + " bytes long, more than the " +

@@ -63,6 +63,14 @@ private:
   std::string reason_;
 };
 
+// Opens the file `path` of a module, to be checked: it must be a regular
+// file. Raises ModuleFileRefused: ModuleNotFound when there is no such
+// file; NotLoadable when it cannot be read or is no regular file.
+std::unique_ptr<ModuleFile> OpenModuleFile(const std::string& path);
+
+// Checks the open `file` of the module `name`, as CheckModuleFile does.
+CheckedModuleFile CheckModuleFile(std::unique_ptr<ModuleFile> file, const std::string& name);
+
 // Opens and checks the file `path` of the module `name` before anything of
 // it is loaded or run, from the file alone: it must be a regular file of at
 // most kLargestModuleFile bytes, a library of this machine in which the

@@ -4,6 +4,7 @@
 #include "FileName.h"
 #include "InspectFailure.h"
 #include "MissingLibrary.h"
+#include "ModuleSearch.h"
 #include "Process.h"
 #include "ReportJson.h"
 #include "ReportValidity.h"
@@ -19,6 +20,12 @@
 namespace {
 
 constexpr char kFailureKey[] = "failure";
+
+// `text` as the channel, which is JSON, carries it: each byte of no UTF-8
+// character as U+FFFD.
+std::string AsTheChannelCarries(const std::string& text) {
+  return Json::parse(CompactJsonText(Json(text))).get<std::string>();
+}
 constexpr char kReportKey[] = "report";
 
 std::string Seconds(std::chrono::milliseconds limit) {
@@ -197,6 +204,10 @@ ModuleReport TakeReport(const ToolProcessEnd& end, const CheckedModuleFile& chec
       // The parent's names, whatever the child made of them, for the
       // cross-check with the file.
       report.name = ModuleNameOfFile(file);
+      // The channel is JSON, which carries a byte of no UTF-8 character as
+      // U+FFFD: a name of such bytes comes back so, and is the file's.
+      const std::string marker = kMarkerPrefix + report.name;
+      if (report.markerSymbol == AsTheChannelCarries(marker)) report.markerSymbol = marker;
       if (const std::vector<std::string> defects = ReportDefects(report); !defects.empty())
         throw std::runtime_error(Joined(defects));
       if (const std::vector<std::string> found = Contradictions(report, checked); !found.empty())

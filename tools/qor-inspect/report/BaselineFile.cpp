@@ -3,13 +3,8 @@
 #include "InspectFailure.h"
 #include "ReportJson.h"
 
-#include <fstream>
-#include <iterator>
-
-std::vector<ModuleReport> ReadBaseline(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw InspectFailure(ExitCode::BadUsage, "--compare: cannot read " + file);
-  const Json document = Json::parse(std::istreambuf_iterator<char>(in), {}, nullptr, false);
+std::vector<ModuleReport> BaselineOf(const std::string& text, const std::string& file) {
+  const Json document = Json::parse(text, nullptr, false);
   try {
     if (document.is_discarded()) throw std::runtime_error("not JSON");
     if (document.at("document") != "inspection" || document.at("format") != kJsonFormat)

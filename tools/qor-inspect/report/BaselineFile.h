@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-// The modules of the inspection report in `file`. Raises InspectFailure
-// (BadUsage) when the file cannot be read or is not an inspection report
-// of this format.
-std::vector<ModuleReport> ReadBaseline(const std::string& file);
+// The modules of the inspection report `text`, the content of the file
+// `file`. Raises InspectFailure (BadUsage) when it is not an inspection
+// report of this format.
+std::vector<ModuleReport> BaselineOf(const std::string& text, const std::string& file);
 
 #endif

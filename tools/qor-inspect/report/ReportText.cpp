@@ -40,6 +40,22 @@ std::size_t Utf8SequenceLength(const std::string& text, std::size_t at) {
   return length;
 }
 
+// Whether the whole UTF-8 sequence of `length` bytes at `at` is a control
+// that is not shown as itself: a C1 control (U+0080 to U+009F), which some
+// terminals obey, or one that reorders or hides what follows it: the
+// direction marks, embeddings, overrides and isolates (U+061C, U+200E,
+// U+200F, U+202A to U+202E, U+2066 to U+2069) and the line and paragraph
+// separators (U+2028, U+2029). A name holding one could read as another.
+bool IsHidingControl(const std::string& text, std::size_t at, std::size_t length) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  if (length == 2)
+    return (byte(0) == 0xc2 && byte(1) < 0xa0) || (byte(0) == 0xd8 && byte(1) == 0x9c);
+  if (length != 3 || byte(0) != 0xe2) return false;
+  if (byte(1) == 0x80)
+    return byte(2) == 0x8e || byte(2) == 0x8f || (byte(2) >= 0xa8 && byte(2) <= 0xae);
+  return byte(1) == 0x81 && byte(2) >= 0xa6 && byte(2) <= 0xa9;
+}
+
 constexpr char kIndent[] = "    ";
 
 // What a module wrote to its streams, each under a heading of its own and
@@ -337,12 +353,11 @@ std::string TerminalText(const std::string& text, UnsafeBytes unsafe) {
       shown += static_cast<char>(byte);
       ++at;
     } else {
-      // A whole UTF-8 sequence passes, but for the C1 controls (U+0080 to
-      // U+009F), which some terminals obey; a byte of no whole sequence is
-      // taken alone.
+      // A whole UTF-8 sequence passes, but for the controls that a
+      // terminal obeys or that hide or reorder text (IsHidingControl); a
+      // byte of no whole sequence is taken alone.
       const std::size_t length = Utf8SequenceLength(text, at);
-      const bool control =
-          length == 2 && byte == 0xc2 && static_cast<unsigned char>(text[at + 1]) < 0xa0;
+      const bool control = IsHidingControl(text, at, length);
       if (length == 0 || control) {
         for (std::size_t i = 0; i < (length ? length : 1); ++i)
           unsafeByte(static_cast<unsigned char>(text[at + i]));
@@ -385,9 +400,7 @@ bool IsTerminalText(const std::string& text) {
       continue;
     }
     const std::size_t length = Utf8SequenceLength(text, at);
-    const bool control =
-        length == 2 && byte == 0xc2 && static_cast<unsigned char>(text[at + 1]) < 0xa0;
-    if (length == 0 || control) return false;
+    if (length == 0 || IsHidingControl(text, at, length)) return false;
     at += length;
   }
   return true;

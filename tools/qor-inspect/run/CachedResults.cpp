@@ -61,9 +61,13 @@ std::optional<ModuleSection> CachedResults::Section(const std::string& file, Rep
   return cache_->Section(file, format);
 }
 
-void CachedResults::Keep(const std::string& file, const Known& known) {
-  if (const std::optional<FileIdentity> identity = cache_->AskedIdentity(file))
-    cache_->Keep(file, *identity, known.report);
+void CachedResults::Keep(const std::string& file, const Known& known,
+                         const std::optional<FileIdentity>& inspected) {
+  const std::optional<FileIdentity> asked = cache_->AskedIdentity(file);
+  if (!asked) return;
+  // Replaced between the two: the result is another file's.
+  if (inspected && *inspected != *asked) return;
+  cache_->Keep(file, *asked, known.report);
 }
 
 void CachedResults::Save() { cache_->Save(); }

@@ -34,7 +34,8 @@ public:
   std::map<std::string, std::vector<RegistrationTable>> Registering(
       const std::string& query) override;
   std::optional<ModuleSection> Section(const std::string& file, ReportFormat format) override;
-  void Keep(const std::string& file, const Known& known) override;
+  void Keep(const std::string& file, const Known& known,
+            const std::optional<FileIdentity>& inspected) override;
   void Save() override;
   std::vector<std::string> TakeWarnings() override;
 

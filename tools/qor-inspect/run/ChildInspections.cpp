@@ -1,21 +1,47 @@
 #include "ChildInspections.h"
 
+#include "File.h"
 #include "ModuleFileCheck.h"
 #include "ReportJson.h"
 #include "SystemError.h"
 #include "Workers.h"
 
+#include <memory>
+#include <stdexcept>
+
 namespace {
 
 constexpr char kReportKey[] = "report";
 constexpr char kNoMarkerKey[] = "noMarker";
+constexpr char kInspectedKey[] = "inspected";
+
+Json IdentityJson(const std::optional<FileIdentity>& identity) {
+  if (!identity) return nullptr;
+  return Json::array({identity->device, identity->inode, identity->size,
+                      identity->modifiedNanoseconds, identity->changedNanoseconds, identity->mode});
+}
+
+std::optional<FileIdentity> IdentityOfJson(const Json& sent) {
+  if (sent.is_null()) return std::nullopt;
+  if (!sent.is_array() || sent.size() != 6) throw std::invalid_argument("not a file's identity");
+  FileIdentity identity;
+  identity.device = sent.at(0).get<std::uint64_t>();
+  identity.inode = sent.at(1).get<std::uint64_t>();
+  identity.size = sent.at(2).get<std::uint64_t>();
+  identity.modifiedNanoseconds = sent.at(3).get<std::int64_t>();
+  identity.changedNanoseconds = sent.at(4).get<std::int64_t>();
+  identity.mode = sent.at(5).get<std::uint32_t>();
+  return identity;
+}
 
 }  // namespace
 
 InspectionResult InspectTarget(const InspectionTarget& target, const InspectionLimits& limits) {
   InspectionResult result;
   try {
-    result.report = InspectInChild(CheckModuleFile(target.file, target.name), limits);
+    std::unique_ptr<ModuleFile> file = OpenModuleFile(target.file);
+    result.inspected = IdentityOfOpenFile(file->Native());
+    result.report = InspectInChild(CheckModuleFile(std::move(file), target.name), limits);
   } catch (const ModuleFileRefused& refusal) {
     result.noMarker = refusal.FileKind() == RefusedFileKind::NotAModule;
     result.report.failure = ModuleFailure{refusal.Code(), refusal.what()};
@@ -38,7 +64,9 @@ WorkServer Server(const InspectionLimits& limits) {
     const std::size_t apart = text.find('\0');
     const InspectionTarget target{text.substr(0, apart), text.substr(apart + 1)};
     const InspectionResult result = InspectTarget(target, limits);
-    return CompactJsonText({{kReportKey, result.report}, {kNoMarkerKey, result.noMarker}});
+    return CompactJsonText({{kReportKey, result.report},
+                            {kNoMarkerKey, result.noMarker},
+                            {kInspectedKey, IdentityJson(result.inspected)}});
   };
 }
 
@@ -72,6 +100,7 @@ void ChildInspections::Run(const std::vector<InspectionTarget>& targets, unsigne
       const Json sent = text ? Json::parse(*text) : Json();
       result.report = sent.at(kReportKey).get<ModuleReport>();
       result.noMarker = sent.at(kNoMarkerKey).get<bool>();
+      result.inspected = IdentityOfJson(sent.at(kInspectedKey));
     } catch (const std::exception&) {
       result = InspectionResult();
       result.report.failure = ModuleFailure{

@@ -134,19 +134,17 @@ public:
       for (const ModuleRequest& module : request_.modules)
         modules_.push_back(RequestedModule(module, source_));
       marks_.resize(modules_.size());
+      // A name is looked up on the path: a folder of it that could not be
+      // read may hold the module that the application would load first.
+      if (std::any_of(
+              request_.modules.begin(), request_.modules.end(),
+              [](const ModuleRequest& module) { return module.kind == ModuleRequest::Kind::Name; }))
+        TakeFolderProblems(source_.Files().folderProblems);
       return;
     }
     SearchPathFiles files = source_.Files();
     folders_ = files.folders;
-    for (const FolderProblem& problem : files.folderProblems) {
-      ++foldersNotRead_;
-      if (request_.check)
-        runFaults_.push_back(
-            {ExitCode::Unchecked, "",
-             FolderLine(problem) + ": --check cannot vouch for the modules it holds"});
-      else
-        outcome_.report.warnings.push_back(FolderLine(problem));
-    }
+    TakeFolderProblems(files.folderProblems);
     modules_.reserve(files.files.size());
     for (ListedFile& listed : files.files) {
       if (listed.problem) {
@@ -289,6 +287,20 @@ public:
   }
 
 private:
+  // Each folder of the path that could not be read: a warning, and with
+  // --check a cause.
+  void TakeFolderProblems(const std::vector<FolderProblem>& problems) {
+    for (const FolderProblem& problem : problems) {
+      ++foldersNotRead_;
+      if (request_.check)
+        runFaults_.push_back(
+            {ExitCode::Unchecked, "",
+             FolderLine(problem) + ": --check cannot vouch for the modules it holds"});
+      else
+        outcome_.report.warnings.push_back(FolderLine(problem));
+    }
+  }
+
   // What of the store's reports the run reads: their registrations for the
   // rules of --check (and with it --find), the whole report for
   // --compare; else their verdict alone, a warm --find the registrations
@@ -307,10 +319,10 @@ private:
     result.report.file = module.file;
     result.report.cached = false;
     if (result.noMarker) {
-      if (store_) store_->Keep(module.file, ResultStore::Known{std::nullopt});
+      if (store_) store_->Keep(module.file, ResultStore::Known{std::nullopt}, result.inspected);
       marks_[at].dropped = request_.all;
     } else if (store_ && Keepable(result.report)) {
-      store_->Keep(module.file, ResultStore::Known{result.report});
+      store_->Keep(module.file, ResultStore::Known{result.report}, result.inspected);
     }
     module = std::move(result.report);
   }

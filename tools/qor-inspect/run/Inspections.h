@@ -6,6 +6,7 @@
 // interface, so that its rules are tested without a child
 // (tests/inspect/RunTest.cpp); ChildInspections.h is the real one.
 
+#include "CacheStorage.h"
 #include "ModuleInspection.h"
 
 #include <cstddef>
@@ -28,6 +29,9 @@ struct InspectionResult {
   // ran; `report.failure` says why. With --all, such a file is no module of
   // the path.
   bool noMarker = false;
+  // The file as the inspection opened it, when it did: what its result is
+  // of, whatever the file's name named before or since.
+  std::optional<FileIdentity> inspected;
 };
 
 // What an inspection tells as it goes; each is called in the run's own

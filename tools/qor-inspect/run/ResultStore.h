@@ -6,6 +6,7 @@
 // a file (tests/inspect/RunTest.cpp); CachedResults.h is the real one, over
 // the result cache.
 
+#include "CacheStorage.h"
 #include "ModuleInspection.h"
 #include "ReportOutput.h"
 
@@ -53,8 +54,12 @@ public:
   // nothing when it cannot be had (a warning says why).
   virtual std::optional<ModuleSection> Section(const std::string& file, ReportFormat format) = 0;
 
-  // Keeps what this run found of `file` (Find asked of it before).
-  virtual void Keep(const std::string& file, const Known& known) = 0;
+  // Keeps what this run found of `file` (Find asked of it before), from
+  // the file `inspected` as the inspection opened it, when it did: a file
+  // replaced between Find and the inspection is not kept, so that a result
+  // is never kept under the state of another file.
+  virtual void Keep(const std::string& file, const Known& known,
+                    const std::optional<FileIdentity>& inspected) = 0;
 
   // Writes what was kept. Raises std::exception when it cannot.
   virtual void Save() = 0;

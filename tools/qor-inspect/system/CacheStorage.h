@@ -39,6 +39,11 @@ std::optional<FileIdentity> IdentityOfFile(const std::string& path);
 // last name.
 std::vector<std::optional<FileIdentity>> IdentitiesOfFiles(const std::vector<std::string>& paths);
 
+// The identity of the open file `native` (a descriptor, or a Windows
+// HANDLE): that of the very file read through it, whatever its name names
+// since; nothing when it cannot be asked.
+std::optional<FileIdentity> IdentityOfOpenFile(std::intptr_t native);
+
 // Why a process of another user could write or replace the cache file
 // `path`: the file, or its folder, is another user's (root's aside) or
 // its group or others may write it; or a folder above is writable by

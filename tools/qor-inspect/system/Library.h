@@ -16,6 +16,11 @@ std::string PlatformLibraryDirectory();
 // path without '/' would otherwise send it searching its own directories.
 std::string PathToOpen(const std::string& path);
 
+// The file in which the dynamic loader finds the libraries that no folder
+// of a library names (Linux: ldconfig's cache, which an installed or
+// removed library changes); empty where there is none (Windows).
+std::string LoaderCacheFile();
+
 // The files of the libraries loaded in this process, in the loader's
 // order: each by the absolute path it was found at (none loaded through a
 // descriptor's name, as the module is in its inspection's child, and not

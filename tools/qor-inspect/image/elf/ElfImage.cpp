@@ -138,8 +138,9 @@ struct Segment {
 struct DynamicSection {
   std::vector<Segment> segments;
   std::optional<std::uint64_t> strings, stringsSize, symbols, symbolSize, hash, gnuHash;
-  std::uint64_t flags = 0;            // DT_FLAGS_1
-  std::vector<std::uint64_t> needed;  // offsets in the strings
+  std::optional<std::uint64_t> versions;  // DT_VERSYM: a version per symbol
+  std::uint64_t flags = 0;                // DT_FLAGS_1
+  std::vector<std::uint64_t> needed;      // offsets in the strings
   std::vector<std::uint64_t> runPath, rPath;
 };
 
@@ -207,6 +208,9 @@ std::optional<DynamicSection> ReadDynamicSection(const ImageBytes& image) {
         break;
       case DT_GNU_HASH:
         dynamic.gnuHash = value;
+        break;
+      case DT_VERSYM:
+        dynamic.versions = value;
         break;
       case DT_FLAGS_1:
         dynamic.flags = value;
@@ -286,16 +290,28 @@ private:
   }
 
   // Whether symbol `index` is a function of the name that the image
-  // defines and exports.
+  // defines and exports, as a lookup of the plain name finds it: a function
+  // or one chosen at load (an IFUNC), of default or protected visibility,
+  // and not of a hidden version only (name@VERSION, which no plain lookup
+  // finds).
   bool IsTheFunction(std::uint64_t index) const {
     const std::uint64_t size = dynamic_.symbolSize.value_or(sizeof(Elf64_Sym));
     if (!dynamic_.symbols || size < sizeof(Elf64_Sym) || size > 4096) return false;
     const std::optional<Elf64_Sym> symbol = At<Elf64_Sym>(*dynamic_.symbols + index * size);
     if (!symbol) return false;
+    const unsigned char type = ELF64_ST_TYPE(symbol->st_info);
     const unsigned char binding = ELF64_ST_BIND(symbol->st_info);
-    return ELF64_ST_TYPE(symbol->st_info) == STT_FUNC && symbol->st_shndx != SHN_UNDEF &&
-           (binding == STB_GLOBAL || binding == STB_WEAK) &&
-           TextIs(image_, strings_, symbol->st_name, name_);
+    const unsigned char visibility = ELF64_ST_VISIBILITY(symbol->st_other);
+    if ((type != STT_FUNC && type != STT_GNU_IFUNC) || symbol->st_shndx == SHN_UNDEF ||
+        (binding != STB_GLOBAL && binding != STB_WEAK) ||
+        (visibility != STV_DEFAULT && visibility != STV_PROTECTED))
+      return false;
+    if (dynamic_.versions) {
+      const std::optional<std::uint16_t> version =
+          At<std::uint16_t>(*dynamic_.versions + index * sizeof(std::uint16_t));
+      if (!version || (*version & 0x8000)) return false;
+    }
+    return TextIs(image_, strings_, symbol->st_name, name_);
   }
 
   bool InGnuHash(std::uint64_t table) const {

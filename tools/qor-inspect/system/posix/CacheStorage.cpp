@@ -55,7 +55,7 @@ std::optional<std::string> WhyOthersMayWriteCache(const std::string& path) {
 
 namespace {
 
-FileIdentity IdentityOf(const struct stat& status) {
+FileIdentity IdentityOfStatus(const struct stat& status) {
   FileIdentity identity;
   identity.device = static_cast<std::uint64_t>(status.st_dev);
   identity.inode = static_cast<std::uint64_t>(status.st_ino);
@@ -73,7 +73,7 @@ FileIdentity IdentityOf(const struct stat& status) {
 std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) return std::nullopt;
-  return IdentityOf(status);
+  return IdentityOfStatus(status);
 }
 
 std::vector<std::optional<FileIdentity>> IdentitiesOfFiles(const std::vector<std::string>& paths) {
@@ -104,11 +104,17 @@ std::vector<std::optional<FileIdentity>> IdentitiesOfFiles(const std::vector<std
     if (folder < 0)
       identities.push_back(IdentityOfFile(path));
     else if (fstatat(folder, path.c_str() + slash + 1, &status, 0) == 0)
-      identities.push_back(IdentityOf(status));
+      identities.push_back(IdentityOfStatus(status));
     else
       identities.push_back(std::nullopt);
   }
   return identities;
+}
+
+std::optional<FileIdentity> IdentityOfOpenFile(std::intptr_t native) {
+  struct stat status {};
+  if (fstat(static_cast<int>(native), &status) != 0) return std::nullopt;
+  return IdentityOfStatus(status);
 }
 
 std::string UserCacheDirectory() {

@@ -47,16 +47,23 @@ std::string PlatformLibraryFile() {
   return file;
 }
 
+std::string LoaderCacheFile() { return "/etc/ld.so.cache"; }
+
 std::vector<std::string> LoadedLibraryFiles() {
   std::vector<std::string> files;
   dl_iterate_phdr(
       [](dl_phdr_info* info, std::size_t, void* data) {
         const char* name = info->dlpi_name;
         // The program has no name here, the vDSO none that is a path, and a
-        // library opened through /proc/self/fd is the module's own file.
-        if (name && name[0] == '/' && std::strncmp(name, "/proc/", 6) != 0)
+        // library opened through /proc/self/fd is the module's own file. A
+        // library found through a relative folder (a RUNPATH of "lib", say)
+        // is named relative to the current folder, which is the tool's.
+        if (!name || !std::strchr(name, '/') || std::strncmp(name, "/proc/", 6) == 0) return 0;
+        std::error_code error;
+        const fs::path absolute = fs::absolute(name, error);
+        if (!error)
           static_cast<std::vector<std::string>*>(data)->push_back(
-              fs::path(name).lexically_normal().string());
+              absolute.lexically_normal().string());
         return 0;
       },
       &files);
@@ -74,7 +81,10 @@ void* OwnFunction(void* handle, const std::string& symbol) {
   void* symbolEntry = nullptr;
   if (!dladdr1(address, &info, &symbolEntry, RTLD_DL_SYMENT) || !symbolEntry) return nullptr;
   const auto* entry = static_cast<const ElfW(Sym)*>(symbolEntry);
-  if (ELF64_ST_TYPE(entry->st_info) != STT_FUNC) return nullptr;
+  const unsigned char type = ELF64_ST_TYPE(entry->st_info);
+  // A function chosen at load (an IFUNC) is one too: dlsym gives the one
+  // chosen.
+  if (type != STT_FUNC && type != STT_GNU_IFUNC) return nullptr;
   return InLibrary(handle, address) ? address : nullptr;
 }
 

@@ -27,9 +27,14 @@ void MakeFolders(const fs::path& folder) {
 std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
   const OwnedHandle file(CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (file.Get() == INVALID_HANDLE_VALUE) return std::nullopt;
+  return IdentityOfOpenFile(reinterpret_cast<std::intptr_t>(file.Get()));
+}
+
+std::optional<FileIdentity> IdentityOfOpenFile(std::intptr_t native) {
+  const HANDLE file = reinterpret_cast<HANDLE>(native);
   BY_HANDLE_FILE_INFORMATION information{};
-  if (file.Get() == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file.Get(), &information))
-    return std::nullopt;
+  if (!GetFileInformationByHandle(file, &information)) return std::nullopt;
   FileIdentity identity;
   identity.device = information.dwVolumeSerialNumber;
   identity.inode = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
@@ -39,7 +44,7 @@ std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
   identity.modifiedNanoseconds = static_cast<std::int64_t>(ticks) * 100;  // 100 ns since 1601
   identity.mode = information.dwFileAttributes;
   FILE_BASIC_INFO basic{};
-  if (GetFileInformationByHandleEx(file.Get(), FileBasicInfo, &basic, sizeof basic))
+  if (GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic))
     identity.changedNanoseconds = basic.ChangeTime.QuadPart * 100;
   return identity;
 }

@@ -45,6 +45,8 @@ std::string PlatformLibraryFile() {
   return fs::path(std::string(path, length)).lexically_normal().string();
 }
 
+std::string LoaderCacheFile() { return std::string(); }
+
 std::vector<std::string> LoadedLibraryFiles() {
   std::vector<HMODULE> modules(256);
   DWORD needed = 0;

@@ -11,3 +11,5 @@ void UseBinaryStandardStreams() {
 }
 
 bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
+void IgnoreBrokenPipes() {}
