@@ -250,6 +250,29 @@ TEST_F(ResultCacheTest, ASectionIsAsTheWritersWroteItForTheReportCached) {
   EXPECT_FALSE(cache.Section("/modules/libC.so", ReportFormat::Text));
 }
 
+// Sections are read in the order served, which a run asks them in; asked
+// in another, each is still its own file's.
+TEST_F(ResultCacheTest, ASectionIsItsOwnFilesInWhateverOrderAsked) {
+  const std::vector<ModuleReport> inspected = {
+      Inspected("A", "5A3B1E01-4444-4555-8666-777788889900"),
+      Inspected("B", "5A3B1E02-4444-4555-8666-777788889900"),
+      Inspected("C", "5A3B1E03-4444-4555-8666-777788889900")};
+  {
+    ResultCache cache = Open();
+    KeepAll(cache, inspected);
+  }
+  ResultCache cache = Open();
+  cache.Find(Asked({"A", "B", "C"}), ResultCache::Detail::Verdict);
+  for (const std::size_t at : {2, 0, 1, 1}) {
+    SCOPED_TRACE(inspected[at].name);
+    const std::optional<ModuleSection> section =
+        cache.Section(inspected[at].file, ReportFormat::Json);
+    ASSERT_TRUE(section);
+    EXPECT_EQ(section->before,
+              WriteModuleSection(ReportFormat::Json, Cached(inspected[at])).before);
+  }
+}
+
 // A warm --find reads the rows that answer it: by name, or by identifier in
 // any form, of the modules' own tables, of the results served.
 TEST_F(ResultCacheTest, RegisteringGivesTheRegistrationsThatAnswerAQuery) {

@@ -578,6 +578,9 @@ void ResultCache::MakeAnew() {
   ForgetServed();
   environment_.reset();
   libraries_.reset();
+  // The ids of a file made anew name other libraries.
+  libraryHolds_.clear();
+  holdingLibraries_.clear();
   bool whole = false;
   try {
     Transaction exclusive(*database_, Transaction::Kind::Write);
