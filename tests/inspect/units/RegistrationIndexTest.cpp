@@ -14,6 +14,13 @@ namespace {
 const std::string kAlpha = "5A3B1F01-4444-4555-8666-777788889900";
 const std::string kBeta = "5A3B1F02-4444-4555-8666-777788889900";
 const std::string kGamma = "5A3B1F03-4444-4555-8666-777788889900";
+// A library that a module loads, whose name is that of the run's module
+// Loaded, as this system names a module's file.
+#ifdef _WIN32
+const std::string kLoadedLibrary = "/lib/Loaded.dll";
+#else
+const std::string kLoadedLibrary = "/lib/libLoaded.so.2";
+#endif
 
 InterfaceBinding Binding(const std::string& identifier, const std::string& name) {
   return {identifier, name, "Frame", "QORBaseUnknown", 8, true, true};
@@ -57,7 +64,7 @@ TEST(RegistrationIndexTest, EveryFaultOfEveryRuleInTheirOrder) {
       Module("Renames", {Binding(kBeta, "QORIAlpha")}),
       Module("Claims", {Binding(kGamma, "QORIOmega"), Binding(kGamma, "QORIOmega")}),
       Module("Reuses", {Binding(kBeta, "QORIBeta")},
-             {{"/lib/libLoaded.so.2", {Table({Binding(kBeta, "QORIBeta")})}}}),
+             {{kLoadedLibrary, {Table({Binding(kBeta, "QORIBeta")})}}}),
       Module("Loaded", {Binding(kBeta, "QORIBeta")}),
       Module("Unnamed", {InterfaceBinding{kAlpha, std::nullopt, {}, {}, {}, true, false}}),
       failed,
@@ -79,7 +86,7 @@ TEST(RegistrationIndexTest, EveryFaultOfEveryRuleInTheirOrder) {
           " is registered for more than one interface: QORIAlpha in Renames, QORIBeta in Loaded "
           "(loaded with Reuses), QORIBeta in Reuses" +
           reuses + " [" + registration("Renames", "QORIAlpha", kBeta) +
-          registration("Loaded", "QORIBeta", kBeta, "Reuses", "/lib/libLoaded.so.2") +
+          registration("Loaded", "QORIBeta", kBeta, "Reuses", kLoadedLibrary) +
           registration("Reuses", "QORIBeta", kBeta) + "]",
       "16 identifier " + kGamma +
           " is registered for more than one interface: QORIGamma in Zed, QORIGamma in Copies, "
@@ -96,13 +103,21 @@ TEST(RegistrationIndexTest, EveryFaultOfEveryRuleInTheirOrder) {
           registration("Copies", "QORIAlpha", kAlpha) + "]",
       "18 interface QORIBeta " + kBeta +
           " is registered by more than one module: Loaded (loaded with Reuses), Reuses" + reuses +
-          " [" + registration("Loaded", "QORIBeta", kBeta, "Reuses", "/lib/libLoaded.so.2") +
+          " [" + registration("Loaded", "QORIBeta", kBeta, "Reuses", kLoadedLibrary) +
           registration("Reuses", "QORIBeta", kBeta) + "]",
       "18 interface QORIGamma " + kGamma + " is registered by more than one module: Zed, Copies" +
           first + "Zed in this run's order [" + registration("Zed", "QORIGamma", kGamma) +
           registration("Copies", "QORIGamma", kGamma) + "]",
   };
   EXPECT_EQ(Lines(RegistrationConflicts(modules)), expected);
+  // Met first as the run's own module, then as the library that another
+  // loads: it is said to be loaded with it all the same.
+  const std::vector<std::string> ownFirst = {
+      "18 interface QORIBeta " + kBeta +
+      " is registered by more than one module: Loaded (loaded with Reuses), Reuses" + reuses +
+      " [" + registration("Loaded", "QORIBeta", kBeta, "Reuses") +
+      registration("Reuses", "QORIBeta", kBeta) + "]"};
+  EXPECT_EQ(Lines(RegistrationConflicts({modules[5], modules[4]})), ownFirst);
   EXPECT_TRUE(RegistrationConflicts({modules[0], modules[6], modules[7]}).empty());
 }
 
