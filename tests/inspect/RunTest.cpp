@@ -86,7 +86,7 @@ public:
   bool saveFails = false;
   std::vector<std::string> warnings;
 
-  void Find(std::vector<std::string> files, Detail detail, const Take& take) override {
+  void Find(const std::vector<std::string>& files, Detail detail, const Take& take) override {
     details.push_back(detail);
     for (std::size_t index = 0; index < files.size(); ++index) {
       asked.push_back(files[index]);

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -88,11 +87,7 @@ SearchPathListing ListSearchPath(const std::vector<std::string>& directories,
            (!names || wanted.count(ModuleNameKey(ModuleNameOfFile(fileName))) != 0);
   };
   SearchPathListing listing;
-  // Each module's candidates in the order first met, and where by its
-  // ModuleNameKey: sorted by the keys once at the end.
-  std::vector<Candidates> modules;
-  std::vector<std::string> keys;
-  std::unordered_map<std::string, std::size_t> byKey;
+  std::map<std::string, Candidates> modules;  // by ModuleNameKey
   for (std::size_t folder = 0; folder < directories.size() && (!names || unfound > 0); ++folder) {
     const FolderContent content = readFolder(directories[folder], isWanted);
     if (content.problem) listing.folderProblems.push_back({directories[folder], *content.problem});
@@ -102,12 +97,8 @@ SearchPathListing ListSearchPath(const std::vector<std::string>& directories,
       const std::optional<std::uint64_t> rank = ModuleFileRank(entry.name);
       if (!rank) continue;
       std::string name = ModuleNameOfFile(entry.name);
-      const auto [at, added] = byKey.try_emplace(ModuleNameKey(name), modules.size());
-      if (added) {
-        modules.emplace_back();
-        keys.push_back(at->first);
-      }
-      Candidates& candidates = modules[at->second];
+      const auto [at, added] = modules.try_emplace(ModuleNameKey(name));
+      Candidates& candidates = at->second;
       if (candidates.file && candidates.fileFolder < folder) continue;
       if (!entry.problem) {
         if (!candidates.file && names && wanted.count(at->first)) --unfound;
@@ -124,15 +115,9 @@ SearchPathListing ListSearchPath(const std::vector<std::string>& directories,
       }
     }
   }
-  std::vector<std::size_t> order(modules.size());
-  for (std::size_t at = 0; at < order.size(); ++at) order[at] = at;
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t left, std::size_t right) { return keys[left] < keys[right]; });
   listing.modules.reserve(modules.size());
-  for (const std::size_t at : order) {
-    Candidates& candidates = modules[at];
+  for (auto& [key, candidates] : modules)
     listing.modules.push_back(std::move(candidates.file ? *candidates.file : *candidates.standIn));
-  }
   return listing;
 }
 

@@ -35,7 +35,7 @@ CachedResults::CachedResults(const std::string& file, const std::string& key)
 
 CachedResults::~CachedResults() = default;
 
-void CachedResults::Find(std::vector<std::string> files, Detail detail, const Take& take) {
+void CachedResults::Find(const std::vector<std::string>& files, Detail detail, const Take& take) {
   const std::vector<std::optional<FileIdentity>> identities = IdentitiesOfFiles(files);
   std::vector<ResultCache::Asked> asked;
   std::vector<std::size_t> at;
@@ -43,7 +43,7 @@ void CachedResults::Find(std::vector<std::string> files, Detail detail, const Ta
   at.reserve(files.size());
   for (std::size_t index = 0; index < files.size(); ++index) {
     if (!identities[index]) continue;
-    asked.push_back({std::move(files[index]), *identities[index]});
+    asked.push_back({files[index], *identities[index]});
     at.push_back(index);
   }
   cache_->Find(std::move(asked), CacheDetail(detail),

@@ -30,7 +30,7 @@ public:
   CachedResults(const std::string& file, const std::string& key);
   ~CachedResults() override;
 
-  void Find(std::vector<std::string> files, Detail detail, const Take& take) override;
+  void Find(const std::vector<std::string>& files, Detail detail, const Take& take) override;
   std::map<std::string, std::vector<RegistrationTable>> Registering(
       const std::string& query) override;
   std::optional<ModuleSection> Section(const std::string& file, ReportFormat format) override;

@@ -175,7 +175,7 @@ public:
     const ResultStore::Detail detail = DetailRead();
     std::vector<bool> known(asked.size());
     if (store_)
-      store_->Find(std::move(files), detail, [&](std::size_t index, ResultStore::Known found) {
+      store_->Find(files, detail, [&](std::size_t index, ResultStore::Known found) {
         known[index] = true;
         if (request_.rescan) return;
         const std::size_t at = asked[index];

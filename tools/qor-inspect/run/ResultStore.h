@@ -42,7 +42,7 @@ public:
   // file changed meanwhile is inspected again next time. What is found is
   // served.
   using Take = std::function<void(std::size_t index, Known known)>;
-  virtual void Find(std::vector<std::string> files, Detail detail, const Take& take) = 0;
+  virtual void Find(const std::vector<std::string>& files, Detail detail, const Take& take) = 0;
 
   // Of the reports served, the registrations that answer `query` (as
   // FindRegistrations matches them), in their tables, by file: what a
