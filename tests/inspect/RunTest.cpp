@@ -200,7 +200,8 @@ struct World {
     }
   }
 
-  RunOutcome Run(RunRequest request, const std::optional<Baseline>& baseline = std::nullopt) {
+  RunOutcome Run(const RunRequest& request,
+                 const std::optional<Baseline>& baseline = std::nullopt) {
     return RunInspection(request, baseline, source, inspections, &store, RunProgress());
   }
 };
@@ -372,7 +373,7 @@ TEST(RunTest, AFolderThatCannotBeReadIsAWarningAndFailsACheck) {
     EXPECT_EQ(named.Run(given).status, ExitCode::Success);
   }
   World world({Result(Sound("A"))});
-  world.source.files.folders.push_back("/typo");
+  world.source.files.folders.emplace_back("/typo");
   world.source.files.folderProblems.push_back({"/typo", "does not exist"});
 
   const RunOutcome listed = world.Run(All(false));

@@ -201,8 +201,10 @@ void AddInternedConflicts(const Interned& interned, const Key& key, const Other&
   std::sort(faults.begin(), faults.end());
   for (const auto& [value, members] : faults) {
     std::vector<Registration> made;
+    made.reserve(members.size());
     for (const std::uint32_t at : members) made.push_back(interned.Made(entries[at]));
     std::vector<const Registration*> registrations;
+    registrations.reserve(made.size());
     for (const Registration& registration : made) registrations.push_back(&registration);
     RegistrationConflict conflict{code, value, {}};
     conflict.text.append(" is registered ").append(what).append(":");

@@ -104,9 +104,9 @@ std::vector<std::optional<FileIdentity>> IdentitiesOfFiles(const std::vector<std
     if (folder < 0)
       identities.push_back(IdentityOfFile(path));
     else if (fstatat(folder, path.c_str() + slash + 1, &status, 0) == 0)
-      identities.push_back(IdentityOfStatus(status));
+      identities.emplace_back(IdentityOfStatus(status));
     else
-      identities.push_back(std::nullopt);
+      identities.emplace_back(std::nullopt);
   }
   return identities;
 }
