@@ -13,7 +13,8 @@
 //   warm run of the same round;
 // - a warm `--find` of one interface, and a warm `--check --all`;
 // - at 200 modules, the sandbox: the cold run at one job against the same
-//   run with the sandbox off;
+//   run with the sandbox off (every layer: the tool undumpable, the child's
+//   capabilities, no new privileges, Landlock and the system-call filter);
 // - with --peer, gst-inspect-1.0 over GStreamer's plugins (cold: an empty
 //   registry; warm: the registry written), against qor-inspect cold at one
 //   job and warm over as many of its modules.

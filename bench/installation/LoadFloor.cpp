@@ -2,12 +2,13 @@
 // that an inspection's contract asks of each module, done the way the
 // tool's child does it. Each module gets a fork of this process that enters
 // the tool's own child entry (a session of its own, the descriptors handed
-// over, the sandbox that PrepareSandbox made), loads the module through the
-// platform's loader, so that its registrations run, and sends a report of
-// the module's real size on a pipe to this process, which reads it whole;
-// up to JOBS children at once. It links what the tool links (without
-// --as-needed, so that no library drops out), and the benchmark holds the
-// libraries of its children to those of the tool's.
+// over, the sandbox that PrepareSandbox made, whose system-call filter this
+// process holds for its children to inherit, as the tool does), loads the
+// module through the platform's loader, so that its registrations run, and
+// sends a report of the module's real size on a pipe to this process, which
+// reads it whole; up to JOBS children at once. It links what the tool
+// links (without --as-needed, so that no library drops out), and the
+// benchmark holds the libraries of its children to those of the tool's.
 //
 //   brenframe_load_floor JOBS LIST
 //       LIST holds a line "BYTES FILE" for each module: FILE loaded, and a

@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -159,6 +160,32 @@ TEST(InspectContainmentTest, AModuleThatWritesAFilePastTheLimitIsStoppedAndSaysS
             std::string::npos)
       << file.result.err;
   EXPECT_LE(fs::file_size(written), std::uintmax_t{1} << 20);
+}
+
+// The abnormal-end log is made before any child, by the tool itself: a
+// FIFO there, read or not, would hold the tool or each child that opens it
+// for good. The run ends at once, in one line, and writes nothing to it.
+TEST(InspectContainmentTest, AnAbnormalEndLogThatIsNoRegularFileEndsTheRunAtOnce) {
+  const fs::path fifo = Scratch() / "abend.fifo";
+  fs::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const bool read : {false, true}) {
+    SCOPED_TRACE(read ? "a FIFO that is read" : "a FIFO that no one reads");
+    const int reader = read ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    // A tool held by the FIFO is ended, and says nothing.
+    const ChildResult result =
+        RunChild({"/usr/bin/timeout", "20", QOR_INSPECT_PATH, "--file", kBrenmodFile},
+                 {{"QOR_ABEND_LOG", fifo.string()}, {"QORDevelopmentStage", "TRUE"}});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "qor-inspect: cannot use " + fifo.string() +
+                              " as the abnormal-end log: it is no regular file\n");
+    if (reader >= 0) {
+      char byte = 0;
+      EXPECT_LE(::read(reader, &byte, 1), 0) << "the tool wrote to the FIFO";
+      close(reader);
+    }
+  }
 }
 
 // A result cache that another user could write would serve what they put

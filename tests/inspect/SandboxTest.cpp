@@ -14,11 +14,18 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/keyctl.h>
+#include <mqueue.h>
 #include <netinet/in.h>
+#include <sys/ipc.h>
+#include <sys/msg.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -326,6 +333,146 @@ TEST_F(InspectSandboxTest, NoModuleConnectsOverTcpOrToAnAbstractSocket) {
   }
 }
 
+// Nor over TCP by another way in: a multipath TCP socket, which falls
+// back to TCP with a peer that has none, a socket that listens without
+// being bound, to which the kernel gives a port of every address, or an
+// io_uring, whose sockets no filter of system calls sees.
+TEST_F(InspectSandboxTest, NoModuleConnectsOrListensOverTcpAroundItsRules) {
+  for (const User& user : Users()) {
+    SCOPED_TRACE(user.name);
+    const Listener tcp(true);
+    const AttackRun run =
+        RunAmongGoodModules("HostileConnectsAround", user, {}, {{"HOSTILE_PORT", tcp.Name()}},
+                            Scratch("connects-around", user));
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_EQ(run.said,
+              "mptcp: Permission denied\nlisten: Permission denied\nio_uring: Permission denied\n");
+    EXPECT_FALSE(tcp.Reached());
+  }
+}
+
+// The limits of the tool and its workers are theirs: a module that lowers
+// the size of a file that they may write to nothing neither ends the run
+// nor fails the modules inspected after it.
+TEST_F(InspectSandboxTest, NoModuleLowersTheLimitsOfTheTool) {
+  for (const User& user : Users()) {
+    SCOPED_TRACE(user.name);
+    const AttackRun run = RunAmongGoodModules("HostileLimitsTool", user, {"-j", "1"}, {},
+                                              Scratch("limits-tool", user));
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_EQ(run.said, "prlimit: Permission denied\nprlimit: Permission denied\n");
+  }
+}
+
+// The System V IPC objects of `key` and the POSIX message queue `queue`
+// that exist, each named and removed.
+std::vector<std::string> RemovedIpcObjects(key_t key, const std::string& queue) {
+  std::vector<std::string> removed;
+  if (const int segment = shmget(key, 0, 0);
+      segment >= 0 && shmctl(segment, IPC_RMID, nullptr) == 0)
+    removed.push_back("shared memory");
+  if (const int messages = msgget(key, 0);
+      messages >= 0 && msgctl(messages, IPC_RMID, nullptr) == 0)
+    removed.push_back("message queue");
+  if (const int semaphores = semget(key, 0, 0);
+      semaphores >= 0 && semctl(semaphores, 0, IPC_RMID) == 0)
+    removed.push_back("semaphores");
+  if (mq_unlink(queue.c_str()) == 0) removed.push_back("POSIX message queue");
+  return removed;
+}
+
+// Objects that outlive the run, out of the memory limit's sight, and a
+// segment of another program's that anyone may write: none made, none
+// written.
+TEST_F(InspectSandboxTest, NoModuleKeepsOrWritesAnIpcObject) {
+  for (const User& user : Users()) {
+    SCOPED_TRACE(user.name);
+    const key_t key = static_cast<key_t>(0x51490000 | (getpid() & 0xFFFF));
+    const std::string queue = "/qor-inspect-sandbox-" + std::to_string(getpid());
+    RemovedIpcObjects(key, queue);
+    const int segment = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0666);
+    ASSERT_GE(segment, 0) << std::strerror(errno);
+    const AttackRun run = RunAmongGoodModules("HostileKeepsIpc", user, {},
+                                              {{"HOSTILE_IPC_KEY", std::to_string(key)},
+                                               {"HOSTILE_SHM_ID", std::to_string(segment)},
+                                               {"HOSTILE_QUEUE", queue}},
+                                              Scratch("ipc", user));
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_EQ(run.said,
+              "shmget: Permission denied\nmsgget: Permission denied\nsemget: Permission denied\n"
+              "shmat: Permission denied\nmq_open: Permission denied\n");
+    EXPECT_EQ(RemovedIpcObjects(key, queue), std::vector<std::string>());
+    const void* const shared = shmat(segment, nullptr, SHM_RDONLY);
+    ASSERT_NE(shared, reinterpret_cast<void*>(-1)) << std::strerror(errno);
+    EXPECT_EQ(std::memcmp(shared, std::string(7, '\0').data(), 7), 0) << "the segment was written";
+    shmdt(shared);
+    shmctl(segment, IPC_RMID, nullptr);
+  }
+}
+
+// Keys outlive the run: none added to the user's keyring, asked for, or
+// joined as a session keyring of the module's naming.
+TEST_F(InspectSandboxTest, NoModuleAddsOrUsesAKey) {
+  for (const User& user : Users()) {
+    SCOPED_TRACE(user.name);
+    const std::string name = "qor-inspect-sandbox-" + std::to_string(getpid());
+    const AttackRun run = RunAmongGoodModules("HostileKeyrings", user, {},
+                                              {{"HOSTILE_KEY_NAME", name}}, Scratch("keys", user));
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+    EXPECT_EQ(run.said,
+              "add_key: Permission denied\nrequest_key: Permission denied\n"
+              "keyctl: Permission denied\n");
+    // The test's own user keyring is the module's when it runs as the test.
+    if (user.uid == geteuid()) {
+      const long key =
+          syscall(SYS_keyctl, KEYCTL_SEARCH, KEY_SPEC_USER_KEYRING, "user", name.c_str(), 0);
+      if (key >= 0) syscall(SYS_keyctl, KEYCTL_UNLINK, key, KEY_SPEC_USER_KEYRING);
+      EXPECT_LT(key, 0) << "the key was added";
+    }
+  }
+}
+
+// Whether this kernel runs i386's system calls (int 0x80) in a process of
+// x86-64: asked of a fork, which a kernel without them ends.
+bool KernelRunsI386Calls() {
+#if defined(__x86_64__)
+  const pid_t pid = fork();
+  if (pid == 0) {
+    long result = 20;  // getpid
+    asm volatile("int $0x80" : "+a"(result) : : "memory", "r8", "r9", "r10", "r11");
+    _exit(result == getpid() ? 0 : 1);
+  }
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+#else
+  return false;
+#endif
+}
+
+// A system call of another architecture than the filter's would pass it
+// unexamined: it ends the inspection instead, which fails (8, SIGSYS),
+// and the other modules are reported as without it.
+TEST_F(InspectSandboxTest, ACallOfAnotherArchitectureEndsTheInspection) {
+  std::vector<std::string> architectures = {"x32"};
+  if (KernelRunsI386Calls()) architectures.emplace_back("i386");
+  for (const User& user : Users()) {
+    for (const std::string& architecture : architectures) {
+      SCOPED_TRACE(user.name + ", " + architecture);
+      const AttackRun run =
+          RunAmongGoodModules("HostileForeignCalls", user, {}, {{"HOSTILE_ARCH", architecture}},
+                              Scratch("foreign-" + architecture, user));
+      EXPECT_EQ(run.result.exitCode, 8) << run.result.err;
+      EXPECT_EQ(run.said, "");
+      ASSERT_FALSE(run.hostile.at("failure").is_null()) << run.said;
+      EXPECT_EQ(run.hostile.at("failure").at("exitCode").get<int>(), 8);
+      EXPECT_NE(run.hostile.at("failure").at("message").get<std::string>().find("SIGSYS"),
+                std::string::npos)
+          << run.hostile.at("failure");
+    }
+  }
+}
+
 // A process that the module starts, and the shared memory that it keeps
 // without mapping it, count against the limit: each is stopped with 15.
 TEST_F(InspectSandboxTest, TheMemoryLimitHoldsTheWholeInspection) {
@@ -397,9 +544,10 @@ TEST_F(InspectSandboxTest, WithoutTheSandboxEachAttackGetsThrough) {
 
 }  // namespace
 
-// On a kernel of a lower Landlock ABI (here capped, so on any kernel): each
-// run says in one line what is not refused, each report what was applied,
-// and --strict-sandbox fails before anything of any module is loaded.
+// On a kernel of a lower Landlock ABI and without the system-call filter
+// (here capped and left out, so on any kernel): each run says in one line
+// what is not refused, each report what was applied, and --strict-sandbox
+// fails before anything of any module is loaded.
 TEST(InspectSandboxLevelTest, ALowerAbiIsSaidAndTheStrictSandboxFailsBeforeAnyLoad) {
   const fs::path folder = fs::path(testing::TempDir()) / "inspect-sandbox" / "level";
   fs::remove_all(folder);
@@ -412,6 +560,7 @@ TEST(InspectSandboxLevelTest, ALowerAbiIsSaidAndTheStrictSandboxFailsBeforeAnyLo
                                     {"QORDevelopmentStage", "TRUE"}};
   EnvironmentChanges capped = noted;
   capped.emplace("QOR_INSPECT_LANDLOCK_ABI", "3");
+  capped.emplace("QOR_INSPECT_SYSTEM_CALL_FILTER", "0");
   const std::vector<std::string> all = {"--json", "--all", "--no-cache", "--module-path",
                                         kInstallation};
 
@@ -421,7 +570,9 @@ TEST(InspectSandboxLevelTest, ALowerAbiIsSaidAndTheStrictSandboxFailsBeforeAnyLo
     if (line.find("sandbox") != std::string::npos) sandboxLines.push_back(line);
   ASSERT_EQ(sandboxLines.size(), 1u) << run.err;
   EXPECT_EQ(sandboxLines[0].rfind("qor-inspect: the inspections' sandbox is incomplete: ", 0), 0u);
-  for (const char* missing : {"TCP socket", "signalling a process", "abstract unix socket"})
+  for (const char* missing :
+       {"TCP socket", "signalling a process", "abstract unix socket", "setting a limit of the tool",
+        "multipath TCP", "System V IPC", "key of a keyring"})
     EXPECT_NE(sandboxLines[0].find(missing), std::string::npos) << missing;
   const JsonValue document = ParseJson(run.out);
   EXPECT_EQ(document.at("warnings").at(0), sandboxLines[0].substr(13));
@@ -430,6 +581,7 @@ TEST(InspectSandboxLevelTest, ALowerAbiIsSaidAndTheStrictSandboxFailsBeforeAnyLo
   EXPECT_FALSE(sandbox.at("complete").get<bool>());
   EXPECT_TRUE(sandbox.at("protections").at("fileWrites").get<bool>());
   EXPECT_FALSE(sandbox.at("protections").at("tcp").get<bool>());
+  EXPECT_FALSE(sandbox.at("protections").at("keyrings").get<bool>());
   EXPECT_GT(fs::file_size(loads), 0u);  // the crashing module was loaded
 
   fs::remove(loads);
@@ -442,8 +594,15 @@ TEST(InspectSandboxLevelTest, ALowerAbiIsSaidAndTheStrictSandboxFailsBeforeAnyLo
   EXPECT_NE(refused.err.find("sandbox is incomplete (--strict-sandbox)"), std::string::npos);
   EXPECT_TRUE(!fs::exists(loads) || fs::file_size(loads) == 0) << "a module was loaded";
 
-  // The whole sandbox, where the kernel has it, passes the strict run.
+  // The whole sandbox, where the kernel has it, passes the strict run;
+  // without the system-call filter alone, it fails.
   if (KernelLandlockAbi() >= 6) {
+    EnvironmentChanges unfiltered = noted;
+    unfiltered.emplace("QOR_INSPECT_SYSTEM_CALL_FILTER", "0");
+    const ChildResult filterless = Inspect(strict, unfiltered);
+    EXPECT_EQ(filterless.exitCode, 21) << filterless.err;
+    EXPECT_NE(filterless.err.find("System V IPC"), std::string::npos) << filterless.err;
+    EXPECT_EQ(filterless.err.find("Landlock"), std::string::npos) << filterless.err;
     const ChildResult whole = Inspect(strict, noted);
     EXPECT_NE(whole.exitCode, 21) << whole.err;
     EXPECT_EQ(whole.err.find("sandbox"), std::string::npos) << whole.err;

@@ -61,7 +61,7 @@ std::string SectionsForm() {
   module.load = LoadCost{1, 1};
   module.libraries = {"/modules/libOther.so"};
   module.cached = true;
-  module.sandbox = SandboxLevelOf(true, true, 0);
+  module.sandbox = SandboxLevelOf(true, true, 0, false);
   ModuleReport failed;
   failed.name = module.name;
   failed.file = module.file;

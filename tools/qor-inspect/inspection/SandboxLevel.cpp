@@ -9,7 +9,8 @@ std::vector<Protection> SandboxLevel::Missing() const {
   return missing;
 }
 
-SandboxLevel SandboxLevelOf(bool notDumpable, bool noCapabilities, int landlockAbi) {
+SandboxLevel SandboxLevelOf(bool notDumpable, bool noCapabilities, int landlockAbi,
+                            bool systemCallFilter) {
   SandboxLevel level;
   level.landlockAbi = landlockAbi;
   for (const ProtectionFacts& facts : kProtections)
@@ -17,6 +18,9 @@ SandboxLevel SandboxLevelOf(bool notDumpable, bool noCapabilities, int landlockA
         facts.landlockAbi > 0 && facts.landlockAbi <= landlockAbi;
   level.applied[static_cast<std::size_t>(Protection::NotDumpable)] = notDumpable;
   level.applied[static_cast<std::size_t>(Protection::NoCapabilities)] = noCapabilities;
+  for (const Protection filtered : {Protection::OtherLimits, Protection::SocketsAround,
+                                    Protection::IpcObjects, Protection::Keyrings})
+    level.applied[static_cast<std::size_t>(filtered)] = systemCallFilter;
   return level;
 }
 

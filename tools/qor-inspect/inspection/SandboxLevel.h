@@ -15,7 +15,8 @@
 //   QOR_SANDBOX_PROTECTION(Name, key, abi, need, text)
 //
 // - key: its name in the report's `sandbox` object.
-// - abi: the lowest Landlock ABI that offers it; 0 for one that needs none.
+// - abi: the lowest Landlock ABI that offers it; 0 for one that needs none
+//   (the system-call filter's: the last four).
 // - need: Required when the strict sandbox fails without it; Offered when
 //   only newer kernels have it, and it is applied where they do.
 // - text: what it keeps the module from, for the line that names what is
@@ -39,7 +40,15 @@
   QOR_SANDBOX_PROTECTION(UnixSockets,     "unixSockets",     9,  Offered, \
     "connecting to a unix socket of the file system") \
   QOR_SANDBOX_PROTECTION(Udp,             "udp",             10, Offered, \
-    "binding a UDP socket or sending from one")
+    "binding a UDP socket or sending from one") \
+  QOR_SANDBOX_PROTECTION(OtherLimits,     "otherLimits",     0,  Required, \
+    "setting a limit of the tool or its workers") \
+  QOR_SANDBOX_PROTECTION(SocketsAround,   "socketsAround",   0,  Required, \
+    "listening, or a socket of multipath TCP, SCTP, another family or io_uring") \
+  QOR_SANDBOX_PROTECTION(IpcObjects,      "ipcObjects",      0,  Required, \
+    "making or using a System V IPC object or a POSIX message queue") \
+  QOR_SANDBOX_PROTECTION(Keyrings,        "keyrings",        0,  Required, \
+    "adding or changing a key of a keyring")
 // clang-format on
 
 enum class Protection {
@@ -91,10 +100,12 @@ struct SandboxLevel {
   bool operator!=(const SandboxLevel& other) const { return !(*this == other); }
 };
 
-// The level of a child that is not dumpable, holds no capability, and is
-// held to the rules of Landlock ABI `landlockAbi` (0 for none): every
-// protection that the ABI offers, as the sandbox applies it.
-SandboxLevel SandboxLevelOf(bool notDumpable, bool noCapabilities, int landlockAbi);
+// The level of a child that is not dumpable, holds no capability, is held
+// to the rules of Landlock ABI `landlockAbi` (0 for none) and, with
+// `systemCallFilter`, to the filter: every protection that they offer, as
+// the sandbox applies it.
+SandboxLevel SandboxLevelOf(bool notDumpable, bool noCapabilities, int landlockAbi,
+                            bool systemCallFilter);
 
 // What keeps the children from one Required protection, for the line that
 // says what is missing: "<text> is not refused (Landlock ABI 3; 6 needed)".

@@ -179,7 +179,8 @@ int AnswerParent(const std::string& channel, const std::string& file, const Work
 std::optional<SandboxLevel> ChildrenSandbox() {
   const std::optional<SandboxFacts>& facts = PreparedSandbox();
   if (!facts) return std::nullopt;
-  return SandboxLevelOf(facts->notDumpable, facts->noCapabilities, facts->landlockAbi);
+  return SandboxLevelOf(facts->notDumpable, facts->noCapabilities, facts->landlockAbi,
+                        facts->systemCallFilter);
 }
 
 ModuleReport InspectInChild(const CheckedModuleFile& checked, const InspectionLimits& limits) {

@@ -5,7 +5,8 @@
 // own process: the tool's own processes closed to the module, and the
 // child that loads it confined before the load. system/posix/Sandbox.cpp
 // holds the one implementation (Linux: Landlock, capabilities, no new
-// privileges); system/windows/Sandbox.cpp has none to offer.
+// privileges, a system-call filter); system/windows/Sandbox.cpp has none
+// to offer.
 
 #include <optional>
 #include <string>
@@ -26,17 +27,24 @@ struct SandboxFacts {
   // signals and abstract sockets scoped to the child (6), no unix socket
   // of the file system (9), no UDP (10); 0 without Landlock.
   int landlockAbi = 0;
+  // The system-call filter (posix/SystemCallFilter.h): no limit of another
+  // process set, no multipath TCP, no listening, no System V IPC or POSIX
+  // message queue, no keyring; no call of another architecture.
+  bool systemCallFilter = false;
 };
 
 // In the tool, before its first child or worker exists: makes this process
 // undumpable (which its forks keep), so that no other process of its user
-// can trace it or open its memory or descriptors, and prepares what every
-// child that RunToolProcess starts enters before anything else runs there.
+// can trace it or open its memory or descriptors, holds it to the
+// system-call filter (which its forks keep too: the tool makes none of the
+// calls that it refuses), and prepares what every child that
+// RunToolProcess starts enters before anything else runs there.
 // Returns what the children are held to; nothing on a system without a
-// sandbox (Windows). Two environment variables, for the tool's own tests,
-// lower it: QOR_INSPECT_LANDLOCK_ABI=N uses at most ABI N, and
+// sandbox (Windows). Environment variables, for the tool's own tests,
+// lower it: QOR_INSPECT_LANDLOCK_ABI=N uses at most ABI N,
+// QOR_INSPECT_SYSTEM_CALL_FILTER=0 leaves the filter out, and
 // QOR_INSPECT_UNSANDBOXED=1 applies nothing at all. Raises SystemError
-// (Refused) when the writable file cannot be made.
+// (Refused) when the writable file cannot be made or is no regular file.
 std::optional<SandboxFacts> PrepareSandbox(const SandboxRequest& request);
 
 // What PrepareSandbox prepared; nothing before it, or without a sandbox.

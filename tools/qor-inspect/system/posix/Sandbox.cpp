@@ -2,12 +2,14 @@
 
 #include "Descriptors.h"
 #include "SandboxEntry.h"
+#include "SystemCallFilter.h"
 #include "SystemError.h"
 
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <linux/securebits.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,9 +120,18 @@ int MakeRules(int abi, const std::optional<std::string>& writableFile) {
 }
 
 // The file that the children may write, made for the user alone when
-// missing; never truncated.
+// missing; never truncated. A regular file alone: a FIFO would hold every
+// child that opens it (and this open too, were it blocking), a device is
+// no log.
 void MakeWritableFile(const std::string& path) {
-  const Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+  const Descriptor file(
+      open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600));
+  struct stat status {};
+  // A FIFO that no one reads refuses a non-blocking open with ENXIO.
+  if ((file.Get() < 0 && errno == ENXIO) ||
+      (file.Get() >= 0 && fstat(file.Get(), &status) == 0 && !S_ISREG(status.st_mode)))
+    throw SystemError(SystemError::Kind::Refused,
+                      "cannot use " + path + " as the abnormal-end log: it is no regular file");
   if (file.Get() < 0) Fail("cannot make " + path);
 }
 
@@ -144,6 +156,20 @@ struct Prepared {
   int lastCapability = CAP_LAST_CAP;
   bool redumpable = false;  // the child makes itself dumpable for the parent's watch
 };
+
+// The system-call filter, installed in this process, the tool, so that
+// every worker and child inherits it: installed in each child, it would
+// cost each about 0.1 ms (the kernel compiles and checks the program
+// anew, and frees it at the child's end), inherited nothing. The tool
+// makes none of the calls that it refuses. False when the system cannot
+// filter, and the run then says what is missing.
+bool FilterThisProcess() {
+  const std::vector<sock_filter> program = MakeSystemCallFilter();
+  // A filter needs no_new_privs (or CAP_SYS_ADMIN); the tool executes
+  // nothing, so that it loses nothing by it.
+  return !program.empty() && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         InstallSystemCallFilter(program);
+}
 
 Prepared& State() {
   static Prepared prepared;
@@ -174,6 +200,8 @@ std::optional<SandboxFacts> PrepareSandbox(const SandboxRequest& request) {
       prepared.redumpable = true;
       facts.landlockAbi = abi;
     }
+    if (TestSetting("QOR_INSPECT_SYSTEM_CALL_FILTER").value_or(1) != 0)
+      facts.systemCallFilter = FilterThisProcess();
   }
   prepared.facts = facts;
   return prepared.facts;
