@@ -1,6 +1,6 @@
 // The run's store over real files: a result is kept under the state of the
 // file that its inspection opened, never under another's that the file's
-// name named when the run asked of it.
+// name named when the run last asked of it.
 
 #include "CachedResults.h"
 
@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -34,6 +36,14 @@ ModuleReport Sound(const std::string& file) {
   return report;
 }
 
+// What `results` serves of `file`, asked as a run asks.
+std::optional<ResultStore::Known> FindOne(CachedResults& results, const std::string& file) {
+  std::optional<ResultStore::Known> found;
+  results.Find({file}, ResultStore::Detail::Verdict,
+               [&](std::size_t, ResultStore::Known known) { found = std::move(known); });
+  return found;
+}
+
 TEST(CachedResultsTest, AResultIsKeptOnlyOfTheFileThatTheRunAskedOf) {
   const fs::path folder = fs::path(testing::TempDir()) / "cached-results";
   fs::remove_all(folder);
@@ -45,25 +55,31 @@ TEST(CachedResultsTest, AResultIsKeptOnlyOfTheFileThatTheRunAskedOf) {
 
   const struct {
     const char* what;
-    bool swapped;  // the name names another file while it is inspected
+    bool swapped;     // the name names another file while it is inspected
+    bool askedAgain;  // and the run asks of it again before it keeps it
     bool kept;
-  } cases[] = {{"the same file", false, true}, {"swapped meanwhile", true, false}};
+  } cases[] = {{"the same file", false, false, true},
+               {"swapped meanwhile", true, false, false},
+               {"swapped, then asked again", true, true, true}};
   for (const auto& each : cases) {
     SCOPED_TRACE(each.what);
     fs::remove(store);
     Point(module, bad);
     {
       CachedResults results(store, "key");
-      ASSERT_FALSE(results.Find({module.string()}, ResultStore::Detail::Verdict)[0]);
+      ASSERT_FALSE(FindOne(results, module.string()));
       if (each.swapped) Point(module, good);
+      if (each.askedAgain) {
+        ASSERT_FALSE(FindOne(results, module.string()));
+      }
       results.Keep(module.string(), ResultStore::Known{Sound(module.string())},
                    IdentityOfFile(module.string()));
       results.Save();
     }
-    // Named as when the run asked: what is served must be of that file.
-    Point(module, bad);
+    // Named as when the run last asked: what is served must be of that file.
+    Point(module, each.askedAgain ? good : bad);
     CachedResults next(store, "key");
-    const auto found = next.Find({module.string()}, ResultStore::Detail::Verdict)[0];
+    const auto found = FindOne(next, module.string());
     EXPECT_EQ(found.has_value(), each.kept);
     EXPECT_TRUE(next.TakeWarnings().empty());
   }

@@ -208,6 +208,28 @@ TEST_F(ResultCacheTest, WhatIsKeptIsReadAsFarAsAskedWhileItsFilesAreAsTheyWere) 
   EXPECT_TRUE(warnings_.empty()) << warnings_.front();
 }
 
+// A run judges each library once, however many results rest on it: a
+// library that changed fails every one of them, in whatever order asked.
+TEST_F(ResultCacheTest, EveryResultThatRestsOnALibraryThatChangedIsInspectedAgain) {
+  {
+    ResultCache cache = Open();
+    KeepAll(cache, {Inspected("A", "5A3B1E01-4444-4555-8666-777788889900"),
+                    Inspected("C", "5A3B1E03-4444-4555-8666-777788889900")});
+  }
+  const auto served = [&](const std::vector<std::string>& names) {
+    std::size_t count = 0;
+    for (const auto& entry : Open().Find(Asked(names), ResultCache::Detail::Verdict))
+      count += entry.has_value();
+    return count;
+  };
+  EXPECT_EQ(served({"A", "C"}), 2u);
+  files_.now[kLibrary].changedNanoseconds = 1;
+  EXPECT_EQ(served({"A", "C"}), 0u);
+  EXPECT_EQ(served({"C", "A"}), 0u);
+  files_.now[kLibrary].changedNanoseconds = 0;
+  EXPECT_EQ(served({"C", "A"}), 2u);
+}
+
 TEST_F(ResultCacheTest, ASectionIsAsTheWritersWroteItForTheReportCached) {
   const ModuleReport inspected = Inspected("A", "5A3B1E01-4444-4555-8666-777788889900");
   {
@@ -226,6 +248,29 @@ TEST_F(ResultCacheTest, ASectionIsAsTheWritersWroteItForTheReportCached) {
     }
   // Nothing of a file that was not served.
   EXPECT_FALSE(cache.Section("/modules/libC.so", ReportFormat::Text));
+}
+
+// Sections are read in the order served, which a run asks them in; asked
+// in another, each is still its own file's.
+TEST_F(ResultCacheTest, ASectionIsItsOwnFilesInWhateverOrderAsked) {
+  const std::vector<ModuleReport> inspected = {
+      Inspected("A", "5A3B1E01-4444-4555-8666-777788889900"),
+      Inspected("B", "5A3B1E02-4444-4555-8666-777788889900"),
+      Inspected("C", "5A3B1E03-4444-4555-8666-777788889900")};
+  {
+    ResultCache cache = Open();
+    KeepAll(cache, inspected);
+  }
+  ResultCache cache = Open();
+  cache.Find(Asked({"A", "B", "C"}), ResultCache::Detail::Verdict);
+  for (const std::size_t at : {2, 0, 1, 1}) {
+    SCOPED_TRACE(inspected[at].name);
+    const std::optional<ModuleSection> section =
+        cache.Section(inspected[at].file, ReportFormat::Json);
+    ASSERT_TRUE(section);
+    EXPECT_EQ(section->before,
+              WriteModuleSection(ReportFormat::Json, Cached(inspected[at])).before);
+  }
 }
 
 // A warm --find reads the rows that answer it: by name, or by identifier in
@@ -290,6 +335,12 @@ TEST_F(ResultCacheTest, AResultTakesThePlaceOfItsOwnRowsAlone) {
   const auto found = cache.Find(Asked({"A"}), ResultCache::Detail::Verdict);
   ASSERT_TRUE(found[0] && found[0]->report);
   EXPECT_TRUE(found[0]->report->failure);
+}
+
+// A file is compared first with the tables as written down, and only one
+// that differs pays for SQLite's own: the two must agree.
+TEST(ResultCacheSchemaTest, TheTablesAFileIsComparedWithAreThoseThatSQLiteMakes) {
+  EXPECT_TRUE(CacheSchemaIsAsWritten());
 }
 
 // Once a day that an environment is used, the file is tidied: environments

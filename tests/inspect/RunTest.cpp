@@ -86,25 +86,19 @@ public:
   bool saveFails = false;
   std::vector<std::string> warnings;
 
-  std::vector<std::optional<Known>> Find(const std::vector<std::string>& files,
-                                         Detail detail) override {
+  void Find(const std::vector<std::string>& files, Detail detail, const Take& take) override {
     details.push_back(detail);
-    std::vector<std::optional<Known>> found;
-    for (const std::string& file : files) {
-      asked.push_back(file);
-      const auto at = known.find(file);
-      if (at == known.end()) {
-        found.emplace_back();
-        continue;
-      }
+    for (std::size_t index = 0; index < files.size(); ++index) {
+      asked.push_back(files[index]);
+      const auto at = known.find(files[index]);
+      if (at == known.end()) continue;
       Known read = at->second;
       if (read.report && detail == Detail::Verdict) {
         read.report->tables.clear();
         read.report->loadedWith.clear();
       }
-      found.push_back(std::move(read));
+      take(index, std::move(read));
     }
-    return found;
   }
   std::map<std::string, std::vector<RegistrationTable>> Registering(
       const std::string& query) override {
@@ -206,7 +200,8 @@ struct World {
     }
   }
 
-  RunOutcome Run(RunRequest request, const std::optional<Baseline>& baseline = std::nullopt) {
+  RunOutcome Run(const RunRequest& request,
+                 const std::optional<Baseline>& baseline = std::nullopt) {
     return RunInspection(request, baseline, source, inspections, &store, RunProgress());
   }
 };
@@ -378,7 +373,7 @@ TEST(RunTest, AFolderThatCannotBeReadIsAWarningAndFailsACheck) {
     EXPECT_EQ(named.Run(given).status, ExitCode::Success);
   }
   World world({Result(Sound("A"))});
-  world.source.files.folders.push_back("/typo");
+  world.source.files.folders.emplace_back("/typo");
   world.source.files.folderProblems.push_back({"/typo", "does not exist"});
 
   const RunOutcome listed = world.Run(All(false));

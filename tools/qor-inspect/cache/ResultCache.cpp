@@ -63,6 +63,58 @@ constexpr const char* kSchema[] = {
 constexpr char kSchemaQuery[] =
     "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY type, name";
 
+// What kSchemaQuery reads of a file made with kSchema (a NULL as empty):
+// the tables and indexes as written, the indexes of their UNIQUE
+// constraints and the table of AUTOINCREMENT. A file is compared with it
+// first; only one that differs is compared with what SQLite itself makes
+// of kSchema (SchemaAsMade), which costs a database made in memory.
+std::vector<std::string> SchemaAsWritten() {
+  // Each row's type, name and table, and the start of the statement of
+  // kSchema that makes it, or its own text: none for the indexes of the
+  // constraints, the table of AUTOINCREMENT's own.
+  const struct {
+    const char* type;
+    const char* name;
+    const char* table;
+    const char* madeBy;
+    const char* sql;
+  } rows[] = {
+      {"index", "registrationsByIdentifier", "registrations",
+       "CREATE INDEX registrationsByIdentifier ", ""},
+      {"index", "registrationsByName", "registrations", "CREATE INDEX registrationsByName ", ""},
+      {"index", "sqlite_autoindex_environments_1", "environments", nullptr, ""},
+      {"index", "sqlite_autoindex_libraries_1", "libraries", nullptr, ""},
+      {"index", "sqlite_autoindex_results_1", "results", nullptr, ""},
+      {"table", "documents", "documents", "CREATE TABLE documents(", ""},
+      {"table", "environments", "environments", "CREATE TABLE environments(", ""},
+      {"table", "libraries", "libraries", "CREATE TABLE libraries(", ""},
+      {"table", "registrations", "registrations", "CREATE TABLE registrations(", ""},
+      {"table", "results", "results", "CREATE TABLE results(", ""},
+      {"table", "sqlite_sequence", "sqlite_sequence", nullptr,
+       "CREATE TABLE sqlite_sequence(name,seq)"},
+      {"table", "texts", "texts", "CREATE TABLE texts(", ""},
+  };
+  std::vector<std::string> schema;
+  for (const auto& row : rows) {
+    std::string sql = row.sql;
+    for (const char* statement : kSchema)
+      if (row.madeBy && std::strncmp(statement, row.madeBy, std::strlen(row.madeBy)) == 0)
+        sql = statement;
+    schema.insert(schema.end(), {row.type, row.name, row.table, sql});
+  }
+  return schema;
+}
+
+std::vector<std::string> SchemaAsMade() {
+  Database memory(":memory:");
+  for (const char* statement : kSchema) memory.Run(statement);
+  std::vector<std::string> schema;
+  Statement query(memory, kSchemaQuery);
+  while (query.Step())
+    for (int column = 0; column < 4; ++column) schema.emplace_back(query.Bytes(column));
+  return schema;
+}
+
 // Large pages: a result's sections are kilobytes, read one after another.
 constexpr char kPageSize[] = "PRAGMA page_size = 65536";
 
@@ -365,6 +417,27 @@ struct ResultCache::Row {
   }
 };
 
+// What a row of `results` says of the file asked, its columns held to
+// their forms and its identities to the files' now.
+struct ResultCache::Verdict {
+  bool found = false;
+  std::int64_t id = 0;
+  std::optional<std::string> name;  // none: no module
+  std::optional<ModuleFailure> failure;
+
+  ResultCache::Entry Entry(const std::string& file) const {
+    ResultCache::Entry entry;
+    if (name) {
+      ModuleReport& report = entry.report.emplace();
+      report.name = *name;
+      report.file = file;
+      report.failure = failure;
+      report.cached = true;
+    }
+    return entry;
+  }
+};
+
 // A result kept, as it is written.
 struct ResultCache::Pending {
   std::string file;
@@ -414,6 +487,8 @@ std::optional<std::string> DefaultCacheFile() {
 }
 
 bool IsCacheableFailure(ExitCode code) { return FactsOf(code).cached; }
+
+bool CacheSchemaIsAsWritten() { return SchemaAsWritten() == SchemaAsMade(); }
 
 ResultCache::ResultCache(std::string file, std::string key, IdentityOf identityOf, Warn warn)
     : file_(std::move(file)),
@@ -470,15 +545,6 @@ void ResultCache::Open() {
 // Why the file is not a cache of this version of the tool, or nothing; an
 // empty file is given its tables.
 std::optional<std::string> ResultCache::WhyNotOurs() {
-  static const std::vector<std::string> expected = [] {
-    Database memory(":memory:");
-    for (const char* statement : kSchema) memory.Run(statement);
-    std::vector<std::string> schema;
-    Statement query(memory, kSchemaQuery);
-    while (query.Step())
-      for (int column = 0; column < 4; ++column) schema.emplace_back(query.Bytes(column));
-    return schema;
-  }();
   std::int64_t application = 0, version = 0;
   std::vector<std::string> schema;
   {
@@ -499,7 +565,8 @@ std::optional<std::string> ResultCache::WhyNotOurs() {
   if (application != kApplicationId) return std::string("it is no cache of qor-inspect");
   if (version != kSchemaVersion)
     return "it is of another format than " + std::to_string(kSchemaVersion);
-  if (schema != expected) return std::string("its tables are not the cache's");
+  if (schema != SchemaAsWritten() && schema != SchemaAsMade())
+    return std::string("its tables are not the cache's");
   return std::nullopt;
 }
 
@@ -508,11 +575,12 @@ std::optional<std::string> ResultCache::WhyNotOurs() {
 // and empty. A run that meets it made anew meanwhile uses it as it is.
 void ResultCache::MakeAnew() {
   madeAnew_ = true;
-  served_.clear();
-  servedIds_.clear();
-  sections_.clear();
+  ForgetServed();
   environment_.reset();
   libraries_.reset();
+  // The ids of a file made anew name other libraries.
+  libraryHolds_.clear();
+  holdingLibraries_.clear();
   bool whole = false;
   try {
     Transaction exclusive(*database_, Transaction::Kind::Write);
@@ -641,6 +709,7 @@ const std::optional<FileIdentity>& ResultCache::IdentityNow(const std::string& f
 // a library it rests on. Raises RowRefused for a library it cannot name.
 std::optional<std::string> ResultCache::WhyNotHolding(const Row& row, const Asked& asked) {
   if (row.identity != asked.identity) return std::string("its file changed");
+  if (!holdingLibraries_.empty() && row.libraries == holdingLibraries_) return std::nullopt;
   for (std::size_t at = 0; at < row.libraries.size() / 8; ++at) {
     const std::int64_t id = IdAt(row.libraries, at);
     // Thousands of results rest on the same few libraries: each is judged
@@ -655,6 +724,7 @@ std::optional<std::string> ResultCache::WhyNotHolding(const Row& row, const Aske
     }
     if (!holds->second) return std::string("a library it rests on changed");
   }
+  holdingLibraries_.assign(row.libraries);
   return std::nullopt;
 }
 
@@ -668,72 +738,109 @@ void ResultCache::RefuseRow(const std::string& file, const std::string& why) {
 std::vector<std::optional<ResultCache::Entry>> ResultCache::Find(const std::vector<Asked>& asked,
                                                                  Detail detail) {
   std::vector<std::optional<Entry>> found(asked.size());
-  if (!database_ || !environment_) return found;
-  std::vector<std::int64_t> ids(asked.size(), 0);
+  Find(asked, detail, [&](std::size_t at, Entry entry) { found[at] = std::move(entry); });
+  return found;
+}
+
+void ResultCache::Find(std::vector<Asked> asked, Detail detail, const Take& take) {
+  const std::size_t first = asked_.size();
+  asked_.insert(asked_.end(), std::make_move_iterator(asked.begin()),
+                std::make_move_iterator(asked.end()));
+  asked.clear();
+  // Their strings may have moved.
+  askedIndex_.clear();
+  servedIndex_.clear();
+  const std::size_t count = asked_.size() - first;
+  if (!database_ || !environment_ || count == 0) return;
+  const Asked* const files = asked_.data() + first;
+  std::vector<Verdict> verdicts;
+  std::vector<std::optional<Entry>> found;
   try {
     Transaction read(*database_, Transaction::Kind::Read);
-    LoadLibraries();
-    const auto take = [&](std::size_t at, const Statement& statement, int column) {
-      try {
-        const Row row = Row::Read(statement, column);
-        if (WhyNotHolding(row, asked[at])) return;
-        Entry entry;
-        if (row.name) {
-          ModuleReport& report = entry.report.emplace();
-          report.name = *row.name;
-          report.file = asked[at].file;
-          report.failure = row.failure;
-          report.cached = true;
-        }
-        found[at] = std::move(entry);
-        ids[at] = row.id;
-      } catch (const RowRefused& refused) {
-        RefuseRow(asked[at].file, refused.what());
-      }
-    };
-    if (asked.size() >= kReadAllFrom) {
-      std::unordered_map<std::string_view, std::size_t> wanted;
-      for (std::size_t at = 0; at < asked.size(); ++at) wanted.emplace(asked[at].file, at);
-      Statement rows(*database_, (std::string("SELECT file, ") + kRowColumns +
-                                  " FROM results WHERE environment = ?1")
-                                     .c_str());
-      rows.Bind(1, *environment_);
-      while (rows.Step()) {
-        const auto at = wanted.find(rows.Bytes(0));
-        if (at != wanted.end()) take(at->second, rows, 1);
-      }
-    } else {
-      Statement row(*database_, (std::string("SELECT ") + kRowColumns +
-                                 " FROM results WHERE environment = ?1 AND file = ?2")
-                                    .c_str());
-      for (std::size_t at = 0; at < asked.size(); ++at) {
-        row.Bind(1, *environment_).Bind(2, asked[at].file);
-        if (row.Step()) take(at, row, 0);
-        row.Reset();
-      }
+    verdicts = ReadVerdicts(files, count);
+    if (detail != Detail::Verdict) {
+      found.resize(count);
+      for (std::size_t at = 0; at < count; ++at)
+        if (verdicts[at].found) found[at] = verdicts[at].Entry(files[at].file);
     }
-    if (detail == Detail::Registrations) ReadRegistrations(found, asked, ids);
-    if (detail == Detail::Whole) ReadWhole(found, asked, ids);
+    if (detail == Detail::Registrations) ReadRegistrations(found, files, verdicts);
+    if (detail == Detail::Whole) ReadWhole(found, files, verdicts);
     read.Commit();
   } catch (const std::exception& error) {
     Failed(error);
-    return std::vector<std::optional<Entry>>(asked.size());
+    return;
   }
-  for (std::size_t at = 0; at < asked.size(); ++at)
-    if (found[at] && served_.emplace(asked[at].file, servedIds_.size()).second)
-      servedIds_.push_back(ids[at]);
-  return found;
+  // Handed out once the read is over: a read that fails serves nothing.
+  served_.reserve(served_.size() + count);
+  for (std::size_t at = 0; at < count; ++at) {
+    if (!verdicts[at].found || (detail != Detail::Verdict && !found[at])) continue;
+    served_.push_back({first + at, verdicts[at].id});
+    take(at,
+         detail == Detail::Verdict ? verdicts[at].Entry(files[at].file) : std::move(*found[at]));
+  }
+}
+
+// The rows of `results` that hold for the `count` files from `asked` on,
+// one a file: those of every result of the key in one pass when the files
+// are many, else a file's at a time.
+std::vector<ResultCache::Verdict> ResultCache::ReadVerdicts(const Asked* asked, std::size_t count) {
+  std::vector<Verdict> verdicts(count);
+  LoadLibraries();
+  const auto take = [&](std::size_t at, const Statement& statement, int column) {
+    try {
+      const Row row = Row::Read(statement, column);
+      if (WhyNotHolding(row, asked[at])) return;
+      Verdict& verdict = verdicts[at];
+      verdict.found = true;
+      verdict.id = row.id;
+      verdict.name = row.name;
+      verdict.failure = row.failure;
+    } catch (const RowRefused& refused) {
+      RefuseRow(asked[at].file, refused.what());
+    }
+  };
+  if (count >= kReadAllFrom) {
+    std::unordered_map<std::string_view, std::size_t> wanted;
+    wanted.reserve(count);
+    for (std::size_t at = 0; at < count; ++at) wanted.emplace(asked[at].file, at);
+    Statement rows(*database_, (std::string("SELECT file, ") + kRowColumns +
+                                " FROM results WHERE environment = ?1")
+                                   .c_str());
+    rows.Bind(1, *environment_);
+    while (rows.Step()) {
+      const auto at = wanted.find(rows.Bytes(0));
+      if (at != wanted.end()) take(at->second, rows, 1);
+    }
+  } else {
+    Statement row(*database_, (std::string("SELECT ") + kRowColumns +
+                               " FROM results WHERE environment = ?1 AND file = ?2")
+                                  .c_str());
+    for (std::size_t at = 0; at < count; ++at) {
+      row.Bind(1, *environment_).Bind(2, asked[at].file);
+      if (row.Step()) take(at, row, 0);
+      row.Reset();
+    }
+  }
+  return verdicts;
+}
+
+std::optional<FileIdentity> ResultCache::AskedIdentity(const std::string& file) {
+  if (askedIndex_.empty())
+    for (std::size_t at = 0; at < asked_.size(); ++at) askedIndex_[asked_[at].file] = at;
+  const auto at = askedIndex_.find(file);
+  if (at == askedIndex_.end()) return std::nullopt;
+  return asked_[at->second].identity;
 }
 
 // The registrations of the reports found, from their rows: those of every
 // result of the key in one pass when they are many, else a result's at a
 // time. A report whose registrations break the rules is not served.
-void ResultCache::ReadRegistrations(std::vector<std::optional<Entry>>& found,
-                                    const std::vector<Asked>& asked,
-                                    const std::vector<std::int64_t>& ids) {
+void ResultCache::ReadRegistrations(std::vector<std::optional<Entry>>& found, const Asked* asked,
+                                    const std::vector<Verdict>& verdicts) {
   std::unordered_map<std::int64_t, std::size_t> reports;
-  for (std::size_t at = 0; at < asked.size(); ++at)
-    if (found[at] && found[at]->report && !found[at]->report->failure) reports[ids[at]] = at;
+  for (std::size_t at = 0; at < found.size(); ++at)
+    if (found[at] && found[at]->report && !found[at]->report->failure)
+      reports[verdicts[at].id] = at;
   std::set<std::size_t> refused;
   std::optional<std::int64_t> building;
   std::optional<TablesFromRows> tables;
@@ -784,14 +891,14 @@ void ResultCache::ReadRegistrations(std::vector<std::optional<Entry>>& found,
 
 // The whole reports of those found, from their JSON sections, held to the
 // rules of a child's report.
-void ResultCache::ReadWhole(std::vector<std::optional<Entry>>& found,
-                            const std::vector<Asked>& asked, const std::vector<std::int64_t>& ids) {
+void ResultCache::ReadWhole(std::vector<std::optional<Entry>>& found, const Asked* asked,
+                            const std::vector<Verdict>& verdicts) {
   Statement object(*database_, "SELECT object FROM documents WHERE result = ?1");
-  for (std::size_t at = 0; at < asked.size(); ++at) {
+  for (std::size_t at = 0; at < found.size(); ++at) {
     if (!found[at] || !found[at]->report || found[at]->report->failure) continue;
     ModuleReport& served = *found[at]->report;
     try {
-      object.Bind(1, ids[at]);
+      object.Bind(1, verdicts[at].id);
       if (!object.Step()) Columns::Refuse("no report beside its verdict");
       Columns columns(object);
       const std::string text(columns.Bytes(0));
@@ -824,7 +931,7 @@ std::map<std::string, std::vector<RegistrationTable>> ResultCache::Registering(
   std::map<std::string, std::vector<RegistrationTable>> registering;
   if (!database_ || served_.empty()) return registering;
   std::unordered_map<std::int64_t, const std::string*> files;
-  for (const auto& [file, at] : served_) files.emplace(servedIds_[at], &file);
+  for (const Served& served : served_) files.emplace(served.id, &asked_[served.asked].file);
   try {
     // Each term on an index of its own: a warm --find reads the rows that
     // answer it and no other.
@@ -870,9 +977,10 @@ std::map<std::string, std::vector<RegistrationTable>> ResultCache::Registering(
 
 std::optional<ModuleSection> ResultCache::Section(const std::string& file, ReportFormat format) {
   if (!database_) return std::nullopt;
-  const auto served = served_.find(file);
-  if (served == served_.end()) return std::nullopt;
-  const std::size_t at = served->second;
+  const std::optional<std::size_t> servedAt = ServedAt(file);
+  if (!servedAt) return std::nullopt;
+  const std::size_t at = *servedAt;
+  nextServed_ = at + 1;
   const auto inWindow = [&] {
     return database_ && at >= sectionsFrom_ && at < sectionsFrom_ + sections_.size();
   };
@@ -881,6 +989,19 @@ std::optional<ModuleSection> ResultCache::Section(const std::string& file, Repor
   if (!inWindow()) return std::nullopt;
   taken_[at - sectionsFrom_] = true;
   return std::move(sections_[at - sectionsFrom_]);
+}
+
+// Where `file` was served: the place after the last section asked, when it
+// is that file's, else its first.
+std::optional<std::size_t> ResultCache::ServedAt(const std::string& file) {
+  if (nextServed_ < served_.size() && asked_[served_[nextServed_].asked].file == file)
+    return nextServed_;
+  if (servedIndex_.empty())
+    for (std::size_t at = 0; at < served_.size(); ++at)
+      servedIndex_.emplace(asked_[served_[at].asked].file, at);
+  const auto at = servedIndex_.find(file);
+  if (at == servedIndex_.end()) return std::nullopt;
+  return at->second;
 }
 
 // The sections of the served reports from `from` on, a batch of them in one
@@ -902,8 +1023,8 @@ void ResultCache::ReadSections(std::size_t from, ReportFormat format) {
   try {
     Transaction read(*database_, Transaction::Kind::Read);
     Statement sections(*database_, query);
-    for (std::size_t at = from; at < servedIds_.size() && at < from + kBatch; ++at) {
-      const std::int64_t id = servedIds_[at];
+    for (std::size_t at = from; at < served_.size() && at < from + kBatch; ++at) {
+      const std::int64_t id = served_[at].id;
       std::optional<ModuleSection>& section = sections_.emplace_back();
       taken_.push_back(false);
       sections.Bind(1, id);
@@ -938,12 +1059,9 @@ void ResultCache::ReadSections(std::size_t from, ReportFormat format) {
   }
 }
 
-// The file of the result served `at`-th, for a line that names it: one
-// lookup, taken only when a line is written.
+// The file of the result served `at`-th, for a line that names it.
 const std::string& ResultCache::FileServedAs(std::size_t at) const {
-  for (const auto& [file, index] : served_)
-    if (index == at) return file;
-  return file_;
+  return asked_[served_[at].asked].file;
 }
 
 void ResultCache::Keep(const std::string& file, const FileIdentity& identity,
@@ -1098,7 +1216,14 @@ void ResultCache::Failed(const std::exception& error) {
     warn_("the result cache " + file_ + " is not used: " + Shortened(error.what()));
   }
   database_.reset();
+  ForgetServed();
+}
+
+void ResultCache::ForgetServed() {
   served_.clear();
-  servedIds_.clear();
+  servedIndex_.clear();
+  nextServed_ = 0;
   sections_.clear();
+  taken_.clear();
+  sectionsFrom_ = 0;
 }

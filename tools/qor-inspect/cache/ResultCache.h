@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +41,11 @@ std::optional<std::string> DefaultCacheFile();
 // file and the key stay: not the tool's trouble, not a file missing or
 // swapped.
 bool IsCacheableFailure(ExitCode code);
+
+// Whether the tables that a file of the cache is compared with, as this
+// build writes them down, are those that SQLite makes of the schema: else
+// every run pays for making them in memory to compare a file with.
+bool CacheSchemaIsAsWritten();
 
 // An environment (a key) not used for this many days is removed with
 // every result of it.
@@ -87,11 +93,19 @@ public:
   ResultCache(const ResultCache&) = delete;
   ResultCache& operator=(const ResultCache&) = delete;
 
-  // What the cache holds of each of `asked`, when it is of the identity
-  // asked and every library that it rests on is as it was, read as
-  // `detail` says; in the order asked. What is found is served: Section
-  // and Registering answer for it.
+  // Hands `take` what the cache holds of each of `asked`, with its index in
+  // `asked`, when it is of the identity asked and every library that it
+  // rests on is as it was, read as `detail` says; in the order asked, once
+  // the read is over. What is found is served: Section and Registering
+  // answer for it. Each file asked is noted as it was asked (AskedIdentity).
+  using Take = std::function<void(std::size_t at, Entry entry)>;
+  void Find(std::vector<Asked> asked, Detail detail, const Take& take);
+  // The same, as one entry for each of `asked`.
   std::vector<std::optional<Entry>> Find(const std::vector<Asked>& asked, Detail detail);
+
+  // The identity of `file` when Find was last asked of it; nothing when it
+  // never was.
+  std::optional<FileIdentity> AskedIdentity(const std::string& file);
 
   // Of the reports served, the registrations that answer `query` (by
   // interface name, or identifier in any form: FindRegistrations), in
@@ -101,7 +115,8 @@ public:
   // The section of the report served for `file` in `format`, as kept;
   // nothing, with a line to `warn`, when it cannot be used (a damaged
   // section, a row replaced by another run meanwhile). Sections are read
-  // a batch at a time, in the order served.
+  // a batch at a time, in the order served, which is the order that a
+  // run asks them in: asked so, each costs no lookup of its file.
   std::optional<ModuleSection> Section(const std::string& file, ReportFormat format);
 
   // Keeps what this run found of `file` when it had `identity`, with each
@@ -122,6 +137,12 @@ private:
   };
   struct Pending;
   struct Row;
+  struct Verdict;
+  // A result served: the file asked (its place in asked_) and its row.
+  struct Served {
+    std::size_t asked;
+    std::int64_t id;
+  };
 
   void Open();
   std::optional<std::string> WhyNotOurs();
@@ -131,12 +152,15 @@ private:
   void Tidy(std::int64_t today);
   void LoadLibraries();
   std::optional<std::string> WhyNotHolding(const Row& row, const Asked& asked);
-  void ReadRegistrations(std::vector<std::optional<Entry>>& found, const std::vector<Asked>& asked,
-                         const std::vector<std::int64_t>& ids);
-  void ReadWhole(std::vector<std::optional<Entry>>& found, const std::vector<Asked>& asked,
-                 const std::vector<std::int64_t>& ids);
+  std::vector<Verdict> ReadVerdicts(const Asked* asked, std::size_t count);
+  void ReadRegistrations(std::vector<std::optional<Entry>>& found, const Asked* asked,
+                         const std::vector<Verdict>& verdicts);
+  void ReadWhole(std::vector<std::optional<Entry>>& found, const Asked* asked,
+                 const std::vector<Verdict>& verdicts);
+  std::optional<std::size_t> ServedAt(const std::string& file);
   void ReadSections(std::size_t from, ReportFormat format);
   const std::string& FileServedAs(std::size_t at) const;
+  void ForgetServed();
   void Write();
   void Flush();
   // What to do when SQLite fails: a damaged file is made anew (once a
@@ -156,11 +180,19 @@ private:
   std::optional<std::int64_t> environment_;
   std::optional<std::unordered_map<std::int64_t, Library>> libraries_;
   std::unordered_map<std::int64_t, bool> libraryHolds_;  // by id: as it was
+  // The libraries of the last row whose libraries all hold, as packed:
+  // thousands of results rest on the same list.
+  std::string holdingLibraries_;
   std::map<std::string, std::optional<FileIdentity>> identities_;
-  // What Find served: by file, its place in the order served, and the row
-  // of each in that order.
-  std::unordered_map<std::string, std::size_t> served_;
-  std::vector<std::int64_t> servedIds_;
+  // Every file that Find was asked of, in the order asked, and of those
+  // what it served, in the order served.
+  std::vector<Asked> asked_;
+  std::vector<Served> served_;
+  std::size_t nextServed_ = 0;  // the place that Section is likely asked next
+  // By file, made when first needed after a Find: the place of its last
+  // asking in asked_, and of its first serving in served_.
+  std::unordered_map<std::string_view, std::size_t> askedIndex_;
+  std::unordered_map<std::string_view, std::size_t> servedIndex_;
   // The sections read, of the served from sectionsFrom_ on.
   std::vector<std::optional<ModuleSection>> sections_;
   std::vector<bool> taken_;  // of sections_: handed out

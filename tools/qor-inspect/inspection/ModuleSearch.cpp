@@ -96,19 +96,20 @@ SearchPathListing ListSearchPath(const std::vector<std::string>& directories,
     for (const FolderEntry& entry : content.entries) {
       const std::optional<std::uint64_t> rank = ModuleFileRank(entry.name);
       if (!rank) continue;
-      const std::string name = ModuleNameOfFile(entry.name);
-      Candidates& candidates = modules[ModuleNameKey(name)];
+      std::string name = ModuleNameOfFile(entry.name);
+      const auto [at, added] = modules.try_emplace(ModuleNameKey(name));
+      Candidates& candidates = at->second;
       if (candidates.file && candidates.fileFolder < folder) continue;
       if (!entry.problem) {
-        if (!candidates.file && wanted.count(ModuleNameKey(name))) --unfound;
+        if (!candidates.file && names && wanted.count(at->first)) --unfound;
         if (!candidates.file || *rank > candidates.fileRank) {
-          candidates.file = ModuleOnPath{name, files + entry.name, {}};
+          candidates.file = ModuleOnPath{std::move(name), files + entry.name, {}};
           candidates.fileRank = *rank;
           candidates.fileFolder = folder;
         }
       } else if (!candidates.standIn ||
                  (candidates.standInFolder == folder && *rank > candidates.standInRank)) {
-        candidates.standIn = ModuleOnPath{name, files + entry.name, entry.problem};
+        candidates.standIn = ModuleOnPath{std::move(name), files + entry.name, entry.problem};
         candidates.standInRank = *rank;
         candidates.standInFolder = folder;
       }

@@ -352,20 +352,26 @@ std::string TerminalText(const std::string& text, UnsafeBytes unsafe) {
 }
 
 bool IsTerminalText(const std::string& text) {
-  // Eight bytes at a time while they are printable ASCII: most of what is
-  // checked, at a fraction of the cost of a character at a time.
+  // Sixteen bytes at a time while they are printable ASCII or line feeds:
+  // most of what is checked, at a fraction of the cost of a character at a
+  // time. Each byte is tested on its own, with no carry between bytes.
   constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
-  const auto below = [&](std::uint64_t word, std::uint64_t bound) {
-    return (word - bound * kOnes) & ~word & kHigh;
+  constexpr std::uint64_t kLow = ~kHigh;
+  // A high bit for each byte below `bound` (at most 0x80) whose own high
+  // bit is clear.
+  const auto below = [](std::uint64_t word, std::uint64_t bound) {
+    return ~(((word & kLow) + (0x80 - bound) * kOnes) | word) & kHigh;
+  };
+  const auto plain = [&](const char* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    const std::uint64_t control = below(word, 0x20) & ~below(word ^ ('\n' * kOnes), 1);
+    return ((word & kHigh) | control | below(word ^ (0x7f * kOnes), 1)) == 0;
   };
   for (std::size_t at = 0; at < text.size();) {
-    if (text.size() - at >= 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, text.data() + at, sizeof word);
-      if (((word & kHigh) | below(word, 0x20) | below(word ^ (0x7f * kOnes), 1)) == 0) {
-        at += 8;
-        continue;
-      }
+    if (text.size() - at >= 16 && plain(text.data() + at) && plain(text.data() + at + 8)) {
+      at += 16;
+      continue;
     }
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0x80) {

@@ -1,5 +1,6 @@
 #include "CachedResults.h"
 
+#include "CacheStorage.h"
 #include "ResultCache.h"
 
 #include <utility>
@@ -34,25 +35,21 @@ CachedResults::CachedResults(const std::string& file, const std::string& key)
 
 CachedResults::~CachedResults() = default;
 
-std::vector<std::optional<ResultStore::Known>> CachedResults::Find(
-    const std::vector<std::string>& files, Detail detail) {
+void CachedResults::Find(const std::vector<std::string>& files, Detail detail, const Take& take) {
+  const std::vector<std::optional<FileIdentity>> identities = IdentitiesOfFiles(files);
   std::vector<ResultCache::Asked> asked;
   std::vector<std::size_t> at;
   asked.reserve(files.size());
   at.reserve(files.size());
-  seen_.reserve(seen_.size() + files.size());
   for (std::size_t index = 0; index < files.size(); ++index) {
-    const std::optional<FileIdentity>& identity = seen_[files[index]] =
-        IdentityOfFile(files[index]);
-    if (!identity) continue;
-    asked.push_back({files[index], *identity});
+    if (!identities[index]) continue;
+    asked.push_back({files[index], *identities[index]});
     at.push_back(index);
   }
-  std::vector<std::optional<Known>> known(files.size());
-  std::vector<std::optional<ResultCache::Entry>> found = cache_->Find(asked, CacheDetail(detail));
-  for (std::size_t index = 0; index < found.size(); ++index)
-    if (found[index]) known[at[index]] = Known{std::move(found[index]->report)};
-  return known;
+  cache_->Find(std::move(asked), CacheDetail(detail),
+               [&](std::size_t index, ResultCache::Entry entry) {
+                 take(at[index], Known{std::move(entry.report)});
+               });
 }
 
 std::map<std::string, std::vector<RegistrationTable>> CachedResults::Registering(
@@ -66,11 +63,11 @@ std::optional<ModuleSection> CachedResults::Section(const std::string& file, Rep
 
 void CachedResults::Keep(const std::string& file, const Known& known,
                          const std::optional<FileIdentity>& inspected) {
-  const auto seen = seen_.find(file);
-  if (seen == seen_.end() || !seen->second) return;
+  const std::optional<FileIdentity> asked = cache_->AskedIdentity(file);
+  if (!asked) return;
   // Replaced between the two: the result is another file's.
-  if (inspected && *inspected != *seen->second) return;
-  cache_->Keep(file, *seen->second, known.report);
+  if (inspected && *inspected != *asked) return;
+  cache_->Keep(file, *asked, known.report);
 }
 
 void CachedResults::Save() { cache_->Save(); }

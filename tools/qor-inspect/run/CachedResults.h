@@ -3,16 +3,15 @@
 
 // The run's result store over the result cache (ResultCache.h): a result
 // is found while its file is as it was when the result was kept, and each
-// library it rests on too, each file asked once a run.
+// library it rests on too, each file asked once a run. A file that cannot
+// be asked is neither found nor kept.
 
-#include "CacheStorage.h"
 #include "ResultStore.h"
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class ResultCache;
@@ -31,8 +30,7 @@ public:
   CachedResults(const std::string& file, const std::string& key);
   ~CachedResults() override;
 
-  std::vector<std::optional<Known>> Find(const std::vector<std::string>& files,
-                                         Detail detail) override;
+  void Find(const std::vector<std::string>& files, Detail detail, const Take& take) override;
   std::map<std::string, std::vector<RegistrationTable>> Registering(
       const std::string& query) override;
   std::optional<ModuleSection> Section(const std::string& file, ReportFormat format) override;
@@ -44,8 +42,6 @@ public:
 private:
   std::vector<std::string> warnings_;
   std::unique_ptr<ResultCache> cache_;
-  // Each file as Find saw it; a file that could not be asked is not kept.
-  std::unordered_map<std::string, std::optional<FileIdentity>> seen_;
 };
 
 #endif

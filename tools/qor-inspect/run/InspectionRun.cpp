@@ -12,9 +12,8 @@
 
 namespace {
 
-// One module of the run as it goes.
-struct Slot {
-  ModuleReport report;   // its name and file, then what came of it
+// What the run knows of one module besides its report.
+struct Marks {
   bool dropped = false;  // with --all: its file exports no marker, no module of the path
   // Served by the store, which keeps its sections: its report holds no more
   // than the run reads of it.
@@ -133,7 +132,8 @@ public:
   void TakeTargets() {
     if (!request_.all) {
       for (const ModuleRequest& module : request_.modules)
-        slots_.push_back(Slot{RequestedModule(module, source_), false});
+        modules_.push_back(RequestedModule(module, source_));
+      marks_.resize(modules_.size());
       // A name is looked up on the path: a folder of it that could not be
       // read may hold the module that the application would load first.
       if (std::any_of(
@@ -142,21 +142,21 @@ public:
         TakeFolderProblems(source_.Files().folderProblems);
       return;
     }
-    const SearchPathFiles files = source_.Files();
+    SearchPathFiles files = source_.Files();
     folders_ = files.folders;
     TakeFolderProblems(files.folderProblems);
-    slots_.reserve(files.files.size());
-    for (const ListedFile& listed : files.files) {
+    modules_.reserve(files.files.size());
+    for (ListedFile& listed : files.files) {
       if (listed.problem) {
         ++skipped_;
         outcome_.report.warnings.push_back(SkippedLine(listed));
         continue;
       }
-      Slot slot;
-      slot.report.name = listed.name;
-      slot.report.file = listed.file;
-      slots_.push_back(std::move(slot));
+      ModuleReport& module = modules_.emplace_back();
+      module.name = std::move(listed.name);
+      module.file = std::move(listed.file);
     }
+    marks_.resize(modules_.size());
   }
 
   // What the store knows is taken, read no further than the run uses it;
@@ -164,41 +164,42 @@ public:
   void ServeFromStore() {
     std::vector<std::size_t> asked;
     std::vector<std::string> files;
-    for (std::size_t at = 0; at < slots_.size(); ++at)
-      if (!slots_[at].report.failure) {
+    asked.reserve(modules_.size());
+    files.reserve(modules_.size());
+    for (std::size_t at = 0; at < modules_.size(); ++at)
+      if (!modules_[at].failure) {
         asked.push_back(at);
-        files.push_back(slots_[at].report.file);
+        files.push_back(modules_[at].file);
       }
     // Asked also with --rescan: the store notes each file as it is now.
     const ResultStore::Detail detail = DetailRead();
-    std::vector<std::optional<ResultStore::Known>> known =
-        store_ ? store_->Find(files, detail)
-               : std::vector<std::optional<ResultStore::Known>>(files.size());
-    for (std::size_t index = 0; index < asked.size(); ++index) {
-      Slot& slot = slots_[asked[index]];
-      if (known[index] && !request_.rescan) {
-        if (known[index]->report) {
-          slot.report = std::move(*known[index]->report);
-          slot.report.cached = true;
-          slot.sectionsKept = detail != ResultStore::Detail::Whole;
-          continue;
+    std::vector<bool> known(asked.size());
+    if (store_)
+      store_->Find(files, detail, [&](std::size_t index, ResultStore::Known found) {
+        known[index] = true;
+        if (request_.rescan) return;
+        const std::size_t at = asked[index];
+        if (found.report) {
+          modules_[at] = std::move(*found.report);
+          modules_[at].cached = true;
+          marks_[at].sectionsKept = detail != ResultStore::Detail::Whole;
+        } else if (request_.all) {
+          // A file of no module: left out of --all; named, it is checked
+          // again, which reads its headers alone, to say why.
+          marks_[at].dropped = true;
+        } else {
+          known[index] = false;
         }
-        // A file of no module: left out of --all; named, it is checked
-        // again, which reads its headers alone, to say why.
-        if (request_.all) {
-          slot.dropped = true;
-          continue;
-        }
-      }
-      pending_.push_back(asked[index]);
-    }
+      });
+    for (std::size_t index = 0; index < asked.size(); ++index)
+      if (!known[index] || request_.rescan) pending_.push_back(asked[index]);
     if (store_ && detail == ResultStore::Detail::Verdict && request_.find && !request_.rescan) {
       std::map<std::string, std::vector<RegistrationTable>> registering =
           store_->Registering(*request_.find);
-      for (Slot& slot : slots_)
-        if (slot.sectionsKept && !slot.report.failure)
-          if (const auto found = registering.find(slot.report.file); found != registering.end())
-            slot.report.tables = std::move(found->second);
+      for (std::size_t at = 0; at < modules_.size(); ++at)
+        if (marks_[at].sectionsKept && !modules_[at].failure)
+          if (const auto found = registering.find(modules_[at].file); found != registering.end())
+            modules_[at].tables = std::move(found->second);
     }
   }
 
@@ -209,8 +210,8 @@ public:
     targets.reserve(pending_.size());
     names.reserve(pending_.size());
     for (const std::size_t at : pending_) {
-      targets.push_back({slots_[at].report.name, slots_[at].report.file});
-      names.push_back(slots_[at].report.name);
+      targets.push_back({modules_[at].name, modules_[at].file});
+      names.push_back(modules_[at].name);
     }
     if (progress.begin) progress.begin(names, request_.all);
     InspectionEvents events;
@@ -222,7 +223,7 @@ public:
     };
     events.done = [&](std::size_t index, InspectionResult result) {
       if (progress.done) progress.done(index);
-      Take(slots_[pending_[index]], std::move(result));
+      Take(pending_[index], std::move(result));
     };
     inspections.Run(targets, request_.jobs, events);
     if (progress.end) progress.end();
@@ -242,22 +243,25 @@ public:
   // collisions, the run's own; then the status and the summary.
   RunOutcome Conclude() {
     InspectionReport& report = outcome_.report;
-    std::set<std::string> reported;
-    report.modules.reserve(slots_.size());
-    for (Slot& slot : slots_) {
-      if (slot.dropped) {
+    // The modules kept in place, those dropped taken out.
+    std::size_t kept = 0;
+    outcome_.sectionsKept.reserve(modules_.size());
+    for (std::size_t at = 0; at < modules_.size(); ++at) {
+      if (marks_[at].dropped) {
         ++notModules_;
         continue;
       }
-      reported.insert(slot.report.name);
-      report.modules.push_back(std::move(slot.report));
-      outcome_.sectionsKept.push_back(slot.sectionsKept);
+      if (kept != at) modules_[kept] = std::move(modules_[at]);
+      ++kept;
+      outcome_.sectionsKept.push_back(marks_[at].sectionsKept);
     }
+    modules_.resize(kept);
+    report.modules = std::move(modules_);
     if (request_.check && report.modules.empty())
       runFaults_.push_back({ExitCode::Unchecked, "",
                             "--check checked nothing: no module on the search path (" +
                                 FoldersText(folders_) + ")"});
-    if (baseline_) Compare(reported);
+    if (baseline_) Compare();
 
     AddModuleFaults(report, request_.check, report.faults);
     if (request_.check) {
@@ -309,26 +313,29 @@ private:
 
   // What came of one inspection, under the run's names whatever the
   // inspection made of them, kept when it stays true.
-  void Take(Slot& slot, InspectionResult result) {
-    result.report.name = slot.report.name;
-    result.report.file = slot.report.file;
+  void Take(std::size_t at, InspectionResult result) {
+    ModuleReport& module = modules_[at];
+    result.report.name = module.name;
+    result.report.file = module.file;
     result.report.cached = false;
     if (result.noMarker) {
-      if (store_)
-        store_->Keep(slot.report.file, ResultStore::Known{std::nullopt}, result.inspected);
-      slot.dropped = request_.all;
+      if (store_) store_->Keep(module.file, ResultStore::Known{std::nullopt}, result.inspected);
+      marks_[at].dropped = request_.all;
     } else if (store_ && Keepable(result.report)) {
-      store_->Keep(slot.report.file, ResultStore::Known{result.report}, result.inspected);
+      store_->Keep(module.file, ResultStore::Known{result.report}, result.inspected);
     }
-    slot.report = std::move(result.report);
+    module = std::move(result.report);
   }
 
   // Each module held to the baseline; with --all, the whole path answers
   // for the whole baseline, and named modules are compared alone.
-  void Compare(const std::set<std::string>& reported) {
-    for (ModuleReport& module : outcome_.report.modules)
+  void Compare() {
+    std::set<std::string> reported;
+    for (ModuleReport& module : outcome_.report.modules) {
+      reported.insert(module.name);
       if (!module.failure)
         module.comparison = CompareWithBaseline(module, baseline_->modules, baseline_->file);
+    }
     if (!request_.all) return;
     for (const ModuleReport& expected : baseline_->modules)
       if (!reported.count(expected.name))
@@ -361,10 +368,11 @@ private:
   const ModuleSource& source_;
   ResultStore* store_;
   RunOutcome outcome_;
-  std::vector<Slot> slots_;
-  std::vector<std::size_t> pending_;  // slots to inspect
-  std::vector<std::string> folders_;  // of the search path, with --all
-  std::vector<RunFault> runFaults_;   // the run's own, after the modules'
+  std::vector<ModuleReport> modules_;  // each module's, as far as the run has come
+  std::vector<Marks> marks_;           // of each of modules_
+  std::vector<std::size_t> pending_;   // of modules_, those to inspect
+  std::vector<std::string> folders_;   // of the search path, with --all
+  std::vector<RunFault> runFaults_;    // the run's own, after the modules'
   std::size_t notModules_ = 0, skipped_ = 0, foldersNotRead_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "ModuleInspection.h"
 #include "ReportOutput.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,13 +34,15 @@ public:
     Whole,          // the whole report: --compare holds its tables to a baseline
   };
 
-  // What the store holds of each of `files` as they are now, when that is
-  // still true, in their order: each report marked cached, with what
-  // `detail` asks. Notes each file as it is now: a result kept for it
-  // later is kept under that state, so that a file changed meanwhile is
-  // inspected again next time. What is found is served.
-  virtual std::vector<std::optional<Known>> Find(const std::vector<std::string>& files,
-                                                 Detail detail) = 0;
+  // Hands `take` what the store holds of each of `files` as they are now,
+  // when that is still true, with the file's index in `files`, each once:
+  // each report marked cached, with what `detail` asks. Nothing is held
+  // for the run meanwhile, in no particular order. Notes each file as it
+  // is now: a result kept for it later is kept under that state, so that a
+  // file changed meanwhile is inspected again next time. What is found is
+  // served.
+  using Take = std::function<void(std::size_t index, Known known)>;
+  virtual void Find(const std::vector<std::string>& files, Detail detail, const Take& take) = 0;
 
   // Of the reports served, the registrations that answer `query` (as
   // FindRegistrations matches them), in their tables, by file: what a

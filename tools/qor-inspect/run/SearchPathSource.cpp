@@ -12,6 +12,7 @@ SearchPathFiles SearchPathSource::Files() const {
   files.folders = folders_;
   const SearchPathListing& listing = Listing();
   files.folderProblems = listing.folderProblems;
+  files.files.reserve(listing.modules.size());
   for (const ModuleOnPath& module : listing.modules)
     files.files.push_back({module.name, module.file, module.problem});
   return files;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What tells one version of a file from another without reading it: a
 // file rewritten or replaced has another size, time or file number, and
@@ -31,6 +32,12 @@ struct FileIdentity {
 // The identity of the file that `path` names, links followed; nothing when
 // there is no such file or it cannot be asked.
 std::optional<FileIdentity> IdentityOfFile(const std::string& path);
+
+// The identity of each of `paths`, in their order, as IdentityOfFile tells
+// it. The files of one folder, one after another, are asked through that
+// folder, opened once: the system then walks each path no further than its
+// last name.
+std::vector<std::optional<FileIdentity>> IdentitiesOfFiles(const std::vector<std::string>& paths);
 
 // The identity of the open file `native` (a descriptor, or a Windows
 // HANDLE): that of the very file read through it, whatever its name names

@@ -76,6 +76,41 @@ std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
   return IdentityOfStatus(status);
 }
 
+std::vector<std::optional<FileIdentity>> IdentitiesOfFiles(const std::vector<std::string>& paths) {
+  std::vector<std::optional<FileIdentity>> identities;
+  identities.reserve(paths.size());
+  std::string folderName;
+  int folder = -1;
+  const struct Closing {
+    const int& descriptor;
+    ~Closing() {
+      if (descriptor >= 0) close(descriptor);
+    }
+  } closing{folder};
+  for (const std::string& path : paths) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == path.size()) {
+      identities.push_back(IdentityOfFile(path));
+      continue;
+    }
+    if (folder < 0 || folderName.size() != slash || path.compare(0, slash, folderName) != 0) {
+      if (folder >= 0) close(folder);
+      folderName.assign(path, 0, slash);
+      // The folder only as a place to look names up in: nothing of it is
+      // read. One that cannot be opened so has its files asked by path.
+      folder = open(slash == 0 ? "/" : folderName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    struct stat status {};
+    if (folder < 0)
+      identities.push_back(IdentityOfFile(path));
+    else if (fstatat(folder, path.c_str() + slash + 1, &status, 0) == 0)
+      identities.emplace_back(IdentityOfStatus(status));
+    else
+      identities.emplace_back(std::nullopt);
+  }
+  return identities;
+}
+
 std::optional<FileIdentity> IdentityOfOpenFile(std::intptr_t native) {
   struct stat status {};
   if (fstat(static_cast<int>(native), &status) != 0) return std::nullopt;

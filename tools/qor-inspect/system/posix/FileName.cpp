@@ -1,6 +1,7 @@
 #include "FileName.h"
 
 #include <algorithm>
+#include <string_view>
 
 const char kSearchPathSeparator = ':';
 const char kModuleFileHelp[] =
@@ -14,17 +15,17 @@ constexpr std::uint64_t kDevelopmentRank = 1'000'000'000;
 
 // Whether `fileName` is "lib" + `name` + `suffix`, followed by `rest` more
 // characters; compared in place, as the search asks it of every entry.
-bool IsLibraryName(const std::string& fileName, const std::string& name, const char* suffix,
-                   std::size_t suffixLength, std::size_t rest) {
-  return fileName.size() == 3 + name.size() + suffixLength + rest &&
-         fileName.compare(0, 3, "lib") == 0 && fileName.compare(3, name.size(), name) == 0 &&
-         fileName.compare(3 + name.size(), suffixLength, suffix) == 0;
+bool IsLibraryName(std::string_view fileName, std::string_view name, std::string_view suffix,
+                   std::size_t rest) {
+  return fileName.size() == 3 + name.size() + suffix.size() + rest &&
+         fileName.substr(0, 3) == "lib" && fileName.substr(3, name.size()) == name &&
+         fileName.substr(3 + name.size(), suffix.size()) == suffix;
 }
 
 // The major of `fileName` when it is lib<name>.so.<major>.
-std::optional<std::uint64_t> SonameMajor(const std::string& fileName, const std::string& name) {
+std::optional<std::uint64_t> SonameMajor(std::string_view fileName, std::string_view name) {
   const std::size_t digits = fileName.size() - std::min(fileName.size(), 3 + name.size() + 4);
-  if (digits == 0 || digits > 9 || !IsLibraryName(fileName, name, ".so.", 4, digits))
+  if (digits == 0 || digits > 9 || !IsLibraryName(fileName, name, ".so.", digits))
     return std::nullopt;
   std::uint64_t major = 0;
   for (std::size_t at = fileName.size() - digits; at < fileName.size(); ++at) {
@@ -34,17 +35,32 @@ std::optional<std::uint64_t> SonameMajor(const std::string& fileName, const std:
   return major;
 }
 
-}  // namespace
-
-bool IsValidModuleName(const std::string& name) {
-  return !name.empty() && name.find('/') == std::string::npos &&
-         name.find("..") == std::string::npos;
+bool IsValidName(std::string_view name) {
+  return !name.empty() && name.find('/') == std::string_view::npos &&
+         name.find("..") == std::string_view::npos;
 }
 
+// ModuleNameOfFile, in place: the search asks it of every entry.
+std::string_view NameOfFile(std::string_view path) {
+  // The file name, after the last '/', as std::filesystem takes it.
+  const std::size_t slash = path.rfind('/');
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (name.substr(0, 3) == "lib") name.remove_prefix(3);
+  for (std::size_t at = name.find(".so"); at != std::string_view::npos;
+       at = name.find(".so", at + 1)) {
+    if (at + 3 == name.size() || name[at + 3] == '.') return name.substr(0, at);
+  }
+  return name;
+}
+
+}  // namespace
+
+bool IsValidModuleName(const std::string& name) { return IsValidName(name); }
+
 std::optional<std::uint64_t> ModuleFileRank(const std::string& fileName) {
-  const std::string name = ModuleNameOfFile(fileName);
-  if (!IsValidModuleName(name)) return std::nullopt;
-  if (IsLibraryName(fileName, name, ".so", 3, 0)) return kDevelopmentRank;
+  const std::string_view name = NameOfFile(fileName);
+  if (!IsValidName(name)) return std::nullopt;
+  if (IsLibraryName(fileName, name, ".so", 0)) return kDevelopmentRank;
   return SonameMajor(fileName, name);
 }
 
@@ -54,16 +70,4 @@ std::string ModuleFileNames(const std::string& name) {
   return "lib" + name + ".so or lib" + name + ".so.<major>";
 }
 
-std::string ModuleNameOfFile(const std::string& path) {
-  // The file name, after the last '/', as std::filesystem takes it.
-  const std::size_t slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.compare(0, 3, "lib") == 0) name.erase(0, 3);
-  for (std::size_t at = name.find(".so"); at != std::string::npos; at = name.find(".so", at + 1)) {
-    if (at + 3 == name.size() || name[at + 3] == '.') {
-      name.erase(at);
-      break;
-    }
-  }
-  return name;
-}
+std::string ModuleNameOfFile(const std::string& path) { return std::string(NameOfFile(path)); }

@@ -99,9 +99,10 @@ FolderContent ReadFolder(const std::string& folder,
       if (errno != 0) content.problem = CannotBeRead(errno);
       break;
     }
-    const std::string name = entry->d_name;
+    std::string name = entry->d_name;
     if (name == "." || name == ".." || !wanted(name)) continue;
-    content.entries.push_back({name, ProblemOfEntry(descriptor, entry->d_name, entry->d_type)});
+    std::optional<std::string> problem = ProblemOfEntry(descriptor, entry->d_name, entry->d_type);
+    content.entries.push_back({std::move(name), std::move(problem)});
   }
   return content;
 }

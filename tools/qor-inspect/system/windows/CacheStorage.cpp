@@ -49,6 +49,13 @@ std::optional<FileIdentity> IdentityOfOpenFile(std::intptr_t native) {
   return identity;
 }
 
+std::vector<std::optional<FileIdentity>> IdentitiesOfFiles(const std::vector<std::string>& paths) {
+  std::vector<std::optional<FileIdentity>> identities;
+  identities.reserve(paths.size());
+  for (const std::string& path : paths) identities.push_back(IdentityOfFile(path));
+  return identities;
+}
+
 std::string UserCacheDirectory() {
   if (const char* local = std::getenv("LOCALAPPDATA"); local && local[0]) return local;
   return std::string();
