@@ -1,7 +1,8 @@
 // Fuzzes qor-inspect's reading of what an inspection's child sends on its
 // channel, which a module's code could have written: the first byte says
 // whether the child inspected ('r') or ran the demo (anything else), the
-// rest is the channel. Whatever the bytes, the reading ends in a report or
+// rest is the channel (JSON, or after a NUL a report in the tool's binary
+// form). Whatever the bytes, the reading ends in a report or
 // a failure, never an exception that escapes; a failure has a cause that
 // the parent may give; and the text written of it is well-formed UTF-8
 // without a control character but the line feed, the JSON valid.

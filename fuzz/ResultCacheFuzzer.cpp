@@ -128,9 +128,27 @@ void ApplyChanges(const std::string& input) {
   std::remove((CacheFile() + "-journal").c_str());
   if (statements.empty()) return;
   sqlite3* database = nullptr;
-  if (sqlite3_open(CacheFile().c_str(), &database) == SQLITE_OK)
+  if (sqlite3_open(CacheFile().c_str(), &database) == SQLITE_OK) {
+    // The statements change a cache; one that builds gigabytes
+    // (zeroblob(2000000000), printf('%.*c', 2000000000), which loops that
+    // often even past the limit of a value) or never ends (a recursive
+    // query) would time the fuzzer out in SQLite, before the cache reads
+    // anything. Values as large as the bytes above may make, no printf (a
+    // seed repeats a character through replace and zeroblob), and a bounded
+    // number of steps.
+    sqlite3_limit(database, SQLITE_LIMIT_LENGTH, 1 << 24);
+    for (const char* name : {"printf", "format"})
+      sqlite3_create_function(
+          database, name, -1, SQLITE_UTF8, nullptr,
+          [](sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_null(context); },
+          nullptr, nullptr);
+    static int steps = 0;
+    steps = 0;
+    sqlite3_progress_handler(
+        database, 1000, [](void*) { return ++steps > 10000 ? 1 : 0; }, nullptr);
     for (const std::string& statement : statements)
       sqlite3_exec(database, statement.c_str(), nullptr, nullptr, nullptr);
+  }
   sqlite3_close(database);
 }
 

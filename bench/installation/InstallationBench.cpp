@@ -263,6 +263,23 @@ Sample Run(const Command& command, const fs::path& errors) {
   return sample;
 }
 
+// Runs `command` as Run does, and stops the benchmark unless its standard
+// error is `said`: a run that warns has measured something else.
+Sample RunSaying(const Command& command, const fs::path& errors, const std::string& said) {
+  const Sample sample = Run(command, errors);
+  std::ifstream written(errors);
+  std::stringstream text;
+  text << written.rdbuf();
+  if (text.str() != said)
+    Stop("said what it should not:" + CommandText(command) + "\n" + text.str().substr(0, 2000));
+  return sample;
+}
+
+// The memory limit of each inspection of a cold run, in MiB: far above
+// what a synthetic module takes, and low enough that every core's
+// inspection fits in the memory of this machine at once.
+constexpr char kColdMemoryLimit[] = "512";
+
 unsigned UsableCores() {
   cpu_set_t cores;
   CPU_ZERO(&cores);
@@ -457,9 +474,14 @@ void MeasureInstallation(const Setting& setting, const std::string& folder, int 
     const std::string count = std::to_string(n);
     Row row("cold", modules);
     row.Set("jobs", n);
-    const Command tool = inspect({"--all", "-j", count, "--no-cache"});
+    // A memory limit that lets N inspections run at once on this machine:
+    // at the default one, the tool lowers -j to what the machine's memory
+    // holds (and says so), and would be measured at fewer jobs than its
+    // floor.
+    const Command tool =
+        inspect({"--all", "-j", count, "--no-cache", "--memory-limit", kColdMemoryLimit});
     const Command floor({setting.floor, count, list.string()});
-    InTurn(rounds, {[&] { row.Add("tool", Run(tool, errors)); },
+    InTurn(rounds, {[&] { row.Add("tool", RunSaying(tool, errors, "")); },
                     [&] { row.Add("floor", Run(floor, errors)); }});
     rows.push_back(row.Get());
   }

@@ -150,6 +150,15 @@ TEST(InspectIsolationTest, EachBadModuleHasItsExitCodeItsLineAndTheOthersAreRepo
                          "/libDependencyMiddle.so), which needs libDependencyLeaf.so, which "
                          "the loader cannot find"});
   }
+#ifndef _WIN32
+  // The platform's loader binds every symbol at the load, as the
+  // application's does: a function that nothing defines refuses the
+  // module then, however the tool itself was linked.
+  cases.push_back({"a function that nothing defines",
+                   {"--file", Fixture("Unresolved")},
+                   4,
+                   "undefined symbol: QORFixtureFunctionThatNothingDefines"});
+#endif
   // Windows has no FIFO in its file system: the case cannot arise there.
   if (const std::optional<std::string> fifo = Fifo())
     cases.push_back({"a FIFO", {"--file", *fifo}, 4, *fifo + " is not a regular file"});

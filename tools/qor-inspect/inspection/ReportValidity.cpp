@@ -120,6 +120,7 @@ std::vector<std::string> ReportDefects(const ModuleReport& report) {
   else if (report.load->microseconds > kLongestLoad || report.load->residentBytes > kLargestLoad)
     defects.Add("a cost of its load out of range");
   if (report.cached) defects.Add("a report that says it came from the cache");
+  if (report.comparison) defects.Add("a comparison with a baseline, which only a run makes");
   defects.Count("libraries", report.libraries.size(), kMostLibraries);
   for (const std::string& library : report.libraries) {
     defects.Text("a library's file", library);

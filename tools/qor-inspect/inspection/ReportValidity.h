@@ -21,7 +21,8 @@ inline constexpr std::size_t kLongestFailureMessage = 1000;
 
 // Why `report` cannot be what an inspection made: a count out of range, a
 // text too long, an identifier not of its form, a switch the tool does not
-// ask, an entry out of its table. One text each; empty when it can be.
+// ask, an entry out of its table, a comparison with a baseline (the run's
+// to make). One text each; empty when it can be.
 std::vector<std::string> ReportDefects(const ModuleReport& report);
 std::vector<std::string> ReportDefects(const DemoReport& report);
 

@@ -6,6 +6,7 @@
 #include "MissingLibrary.h"
 #include "ModuleSearch.h"
 #include "Process.h"
+#include "ReportBinary.h"
 #include "ReportJson.h"
 #include "ReportValidity.h"
 #include "Sandbox.h"
@@ -70,12 +71,20 @@ ModuleFailure Refused(const std::string& file, const std::string& why) {
   return {ExitCode::Misreported, file + ": the inspection's report was refused: " + why};
 }
 
+// The first byte of a report that a child sends in the tool's binary form
+// (ReportBinary.h), which starts no JSON text: what the tool's own child
+// sends of a report it made. A failure, and the demo's report, it sends as
+// JSON, the form that the channel takes of anybody.
+constexpr char kBinaryReport = '\0';
+
 // What came of a child: what it sent, read strictly, one JSON object
-// holding either its report or the failure it met and nothing else; or
-// else what the parent found: the failure of how it ended, when it ended
-// otherwise than by handing a result over, or the refusal of what it sent.
+// holding either its report or the failure it met and nothing else, or its
+// report in the binary form and nothing else; or else what the parent
+// found: the failure of how it ended, when it ended otherwise than by
+// handing a result over, or the refusal of what it sent.
 struct ChildAnswer {
   Json sent;
+  std::optional<ModuleReport> report;  // sent in the binary form
   std::optional<ModuleFailure> found;
 };
 
@@ -100,12 +109,33 @@ ToolProcessEnd StartChild(const std::vector<std::string>& arguments,
 // refused before it is parsed, which would cost memory for every level.
 constexpr int kDeepestNesting = 32;
 
+// A report in the binary form, alone on the channel after its first byte;
+// nothing when it is not.
+std::optional<ModuleReport> BinaryReport(const std::string& channel, std::string& why) {
+  try {
+    std::size_t used = 0;
+    ModuleReport report = ModuleReportFromBinary(std::string_view(channel).substr(1), used);
+    if (used + 1 == channel.size() && !report.failure) return report;
+    why = "it is not one report or one failure";
+  } catch (const std::runtime_error& error) {
+    why = error.what();
+  }
+  return std::nullopt;
+}
+
 ChildAnswer ChildResult(const ToolProcessEnd& end, const std::string& file,
                         const InspectionLimits& limits) {
   ModuleFailure failure = FailureOfEnd(end, file, limits.time, limits.process);
+  if (end.kind == ToolProcessEnd::Kind::Exited && end.status == 0 && !end.channelOverflowed &&
+      !end.channel.empty() && end.channel[0] == kBinaryReport) {
+    std::string why;
+    if (std::optional<ModuleReport> report = BinaryReport(end.channel, why))
+      return {Json(), std::move(report), std::nullopt};
+    return {Json(), std::nullopt, Refused(file, why)};
+  }
   if (end.kind == ToolProcessEnd::Kind::Exited && end.status == 0) {
     if (JsonNestingDepth(end.channel) > kDeepestNesting)
-      return {Json(),
+      return {Json(), std::nullopt,
               Refused(file, "it nests deeper than " + std::to_string(kDeepestNesting) + " levels")};
     Json result = Json::parse(end.channel, nullptr, false);
     const bool whole = result.is_object() && result.size() == 1;
@@ -116,9 +146,9 @@ ChildAnswer ChildResult(const ToolProcessEnd& end, const std::string& file,
     else if (!whole || (!result.contains(kReportKey) && !result.contains(kFailureKey)))
       failure = Refused(file, "it is not one report or one failure");
     else
-      return {std::move(result), std::nullopt};
+      return {std::move(result), std::nullopt, std::nullopt};
   }
-  return {Json(), failure};
+  return {Json(), std::nullopt, failure};
 }
 
 // The failure that the child sent, shortened, if a child may send it: only
@@ -153,14 +183,25 @@ Json FailureJson(const InspectFailure& failure) {
       {kFailureKey, {{"exitCode", static_cast<int>(failure.Code())}, {"message", failure.what()}}}};
 }
 
+// What the child sends of what it made: its report in the binary form;
+// the demo's as one JSON object that holds it.
+std::string ReportText(const ModuleReport& report) {
+  std::string text(1, kBinaryReport);
+  AppendBinary(text, report);
+  return text;
+}
+
+std::string ReportText(const DemoReport& report) { return CompactJsonText({{kReportKey, report}}); }
+
 // In the child: runs `work` for the module of `file` and answers the
 // parent on the channel with what came of it: the report it made, or the
 // failure it met.
 template <class Work>
 int AnswerParent(const std::string& channel, const std::string& file, const Work& work) {
+  std::string text;
   Json result;
   try {
-    result = {{kReportKey, work()}};
+    text = ReportText(work());
   } catch (const InspectFailure& failure) {
     result = FailureJson(failure);
   } catch (const std::exception& error) {
@@ -169,9 +210,10 @@ int AnswerParent(const std::string& channel, const std::string& file, const Work
     result = FailureJson(InspectFailure(ExitCode::Failed,
                                         file + ": the module raised an exception of unknown type"));
   }
+  if (text.empty()) text = CompactJsonText(result);
   // The module's own buffered output goes where it would have gone.
   std::fflush(nullptr);
-  return WriteToChannel(channel, CompactJsonText(result)) ? 0 : static_cast<int>(ExitCode::Failed);
+  return WriteToChannel(channel, text) ? 0 : static_cast<int>(ExitCode::Failed);
 }
 
 }  // namespace
@@ -194,14 +236,15 @@ DemoReport DemoInChild(const CheckedModuleFile& checked, const InspectionLimits&
 ModuleReport TakeReport(const ToolProcessEnd& end, const CheckedModuleFile& checked,
                         const InspectionLimits& limits) {
   const std::string& file = checked.file->Path();
-  const ChildAnswer answer = ChildResult(end, file, limits);
+  ChildAnswer answer = ChildResult(end, file, limits);
   const Json& result = answer.sent;
   ModuleReport report;
   try {
     if (answer.found) {
       report.failure = answer.found;
-    } else if (result.contains(kReportKey)) {
-      report = result.at(kReportKey).get<ModuleReport>();
+    } else if (answer.report || result.contains(kReportKey)) {
+      report =
+          answer.report ? std::move(*answer.report) : result.at(kReportKey).get<ModuleReport>();
       // The parent's names, whatever the child made of them, for the
       // cross-check with the file.
       report.name = ModuleNameOfFile(file);
@@ -236,6 +279,9 @@ DemoReport TakeDemoReport(const ToolProcessEnd& end, const CheckedModuleFile& ch
   try {
     if (answer.found) {
       failure = *answer.found;
+    } else if (answer.report) {
+      // A module's report is no demo's.
+      failure = Refused(file, "it is not one report or one failure");
     } else if (result.contains(kReportKey)) {
       report = result.at(kReportKey).get<DemoReport>();
       if (const std::vector<std::string> defects = ReportDefects(report); !defects.empty())

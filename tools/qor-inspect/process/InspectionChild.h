@@ -5,8 +5,10 @@
 // second run of this program with the hidden option --inspect-child, so
 // that nothing the module's code does (write to the tool's streams, crash,
 // end the process, hang) reaches the tool's own process. The child hands
-// its report to the parent as JSON over a channel of its own; the module's
-// standard output and standard error are captured apart.
+// its report to the parent over a channel of its own, in the tool's binary
+// form (ReportBinary.h); the channel takes JSON too, the form in which a
+// child sends a failure and the demo's report. The module's standard
+// output and standard error are captured apart.
 
 #include "DemoReport.h"
 #include "ModuleFileCheck.h"

@@ -1,5 +1,6 @@
 #include "ReportJson.h"
 
+#include "JsonWriter.h"
 #include "ReportOutput.h"
 #include "ReportSections.h"
 #include "Soundness.h"
@@ -60,15 +61,26 @@ std::uint64_t Unsigned(const Json& value) {
   return value.get<std::uint64_t>();
 }
 
-Json ToJson(const InterfaceBinding& binding) {
-  return {{"interface", OrNull(binding.name)},
-          {"identifier", binding.identifier},
-          {"framework", OrNull(binding.framework)},
-          {"parent", OrNull(binding.parent)},
-          {"kind", OrNull(binding.kind)},
-          {"kindName", binding.kind ? Json(KindName(*binding.kind)) : Json(nullptr)},
-          {"dictionaryBinds", binding.dictionaryBinds},
-          {"dictionaryFindsName", binding.dictionaryFindsName}};
+void Write(JsonWriter& out, const InterfaceBinding& binding) {
+  out.BeginObject();
+  out.Key("interface");
+  out.StringOrNull(binding.name);
+  out.Key("identifier");
+  out.String(binding.identifier);
+  out.Key("framework");
+  out.StringOrNull(binding.framework);
+  out.Key("parent");
+  out.StringOrNull(binding.parent);
+  out.Key("kind");
+  out.IntegerOrNull(binding.kind);
+  out.Key("kindName");
+  out.StringOrNull(binding.kind ? std::optional<std::string_view>(KindName(*binding.kind))
+                                : std::nullopt);
+  out.Key("dictionaryBinds");
+  out.Bool(binding.dictionaryBinds);
+  out.Key("dictionaryFindsName");
+  out.Bool(binding.dictionaryFindsName);
+  out.EndObject();
 }
 
 InterfaceBinding BindingFrom(const Json& json) {
@@ -85,15 +97,41 @@ InterfaceBinding BindingFrom(const Json& json) {
   return binding;
 }
 
-Json ToJson(const RegistrationTable& table) {
-  Json entries = Json::array();
+void Write(JsonWriter& out, const RegistrationTable& table) {
+  out.BeginObject();
+  out.Key("size");
+  out.Integer(table.size);
+  out.Key("entries");
+  out.BeginArray();
   for (const TableEntry& entry : table.entries) {
-    Json bindings = Json::array();
-    for (const InterfaceBinding& binding : entry.bindings) bindings.push_back(ToJson(binding));
-    entries.push_back(
-        {{"index", entry.index}, {"returnsModule", entry.returnsModule}, {"bindings", bindings}});
+    out.BeginObject();
+    out.Key("index");
+    out.Integer(entry.index);
+    out.Key("returnsModule");
+    out.Bool(entry.returnsModule);
+    out.Key("bindings");
+    out.BeginArray();
+    for (const InterfaceBinding& binding : entry.bindings) Write(out, binding);
+    out.EndArray();
+    out.EndObject();
   }
-  return {{"size", table.size}, {"entries", entries}};
+  out.EndArray();
+  out.EndObject();
+}
+
+void Write(JsonWriter& out, const std::vector<RegistrationTable>& tables) {
+  out.BeginArray();
+  for (const RegistrationTable& table : tables) Write(out, table);
+  out.EndArray();
+}
+
+void Write(JsonWriter& out, const ModuleOutput& output) {
+  out.BeginObject();
+  out.Key("standardOutput");
+  out.String(output.standardOutput);
+  out.Key("standardError");
+  out.String(output.standardError);
+  out.EndObject();
 }
 
 RegistrationTable TableFrom(const Json& json) {
@@ -198,16 +236,27 @@ const char* ChangeName(BaselineChange::Kind kind) {
   return "";
 }
 
-Json ToJson(const std::optional<BaselineComparison>& comparison) {
-  if (!comparison) return nullptr;
-  Json changes = Json::array();
-  for (const BaselineChange& change : comparison->changes)
-    changes.push_back({{"change", ChangeName(change.kind)},
-                       {"interface", change.interfaceName},
-                       {"detail", change.detail}});
-  return {{"baseline", comparison->baseline},
-          {"compatible", comparison->Compatible()},
-          {"changes", changes}};
+void Write(JsonWriter& out, const std::optional<BaselineComparison>& comparison) {
+  if (!comparison) return out.Null();
+  out.BeginObject();
+  out.Key("baseline");
+  out.String(comparison->baseline);
+  out.Key("compatible");
+  out.Bool(comparison->Compatible());
+  out.Key("changes");
+  out.BeginArray();
+  for (const BaselineChange& change : comparison->changes) {
+    out.BeginObject();
+    out.Key("change");
+    out.String(ChangeName(change.kind));
+    out.Key("interface");
+    out.String(change.interfaceName);
+    out.Key("detail");
+    out.String(change.detail);
+    out.EndObject();
+  }
+  out.EndArray();
+  out.EndObject();
 }
 
 Json ToJson(const Registration& registration) {
@@ -257,15 +306,23 @@ const char* MemoryScopeName(MemoryScope scope) {
   return "";
 }
 
-Json ToJson(const std::optional<SandboxLevel>& sandbox) {
-  if (!sandbox) return nullptr;
-  Json protections = Json::object();
-  for (const ProtectionFacts& facts : kProtections)
-    protections[facts.key] = sandbox->Has(facts.protection);
-  return {{"landlockAbi", sandbox->landlockAbi},
-          {"complete", sandbox->Complete()},
-          {"memory", MemoryScopeName(sandbox->memory)},
-          {"protections", protections}};
+void Write(JsonWriter& out, const std::optional<SandboxLevel>& sandbox) {
+  if (!sandbox) return out.Null();
+  out.BeginObject();
+  out.Key("landlockAbi");
+  out.Integer(sandbox->landlockAbi);
+  out.Key("complete");
+  out.Bool(sandbox->Complete());
+  out.Key("memory");
+  out.String(MemoryScopeName(sandbox->memory));
+  out.Key("protections");
+  out.BeginObject();
+  for (const ProtectionFacts& facts : kProtections) {
+    out.Key(facts.key);
+    out.Bool(sandbox->Has(facts.protection));
+  }
+  out.EndObject();
+  out.EndObject();
 }
 
 // Every protection of the list, each once, and a completeness that agrees.
@@ -289,41 +346,120 @@ Json Soundness(const std::vector<std::string>& problems) {
   return {{"sound", problems.empty()}, {"problems", problems}};
 }
 
+void Write(JsonWriter& out, const std::vector<std::string>& problems) {
+  out.BeginObject();
+  out.Key("sound");
+  out.Bool(problems.empty());
+  out.Key("problems");
+  out.BeginArray();
+  for (const std::string& problem : problems) out.String(problem);
+  out.EndArray();
+  out.EndObject();
+}
+
+// The switches as an object of one member a query; a query given twice is
+// one member, where it came first, with the answer given last.
+void WriteSwitches(JsonWriter& out, const std::vector<SwitchAnswer>& switches) {
+  out.BeginObject();
+  for (auto at = switches.begin(); at != switches.end(); ++at) {
+    const auto same = [&](const SwitchAnswer& other) { return other.query == at->query; };
+    if (std::any_of(switches.begin(), at, same)) continue;
+    const auto last = std::find_if(switches.rbegin(), switches.rend(), same);
+    out.Key(at->query);
+    out.IntegerOrNull(last->answer);
+  }
+  out.EndObject();
+}
+
 }  // namespace
 
-void to_json(Json& json, const ModuleReport& module) {
-  Json tables = Json::array();
-  for (const RegistrationTable& table : module.tables) tables.push_back(ToJson(table));
-  Json loadedWith = Json::array();
-  for (const CompanionTables& companion : module.loadedWith) {
-    Json companionTables = Json::array();
-    for (const RegistrationTable& table : companion.tables)
-      companionTables.push_back(ToJson(table));
-    loadedWith.push_back({{"file", companion.file}, {"tables", companionTables}});
-  }
-  Json switches = Json::object();
-  for (const SwitchAnswer& answer : module.switches) switches[answer.query] = OrNull(answer.answer);
+void WriteJson(JsonWriter& out, const ModuleReport& module) {
   const bool inspected = !module.failure;
-  json = {
-      {"name", module.name},
-      {"file", module.file.empty() ? Json(nullptr) : Json(module.file)},
-      {"failure", inspected ? Json(nullptr)
-                            : Json{{"exitCode", static_cast<int>(module.failure->code)},
-                                   {"message", module.failure->message}}},
-      {"output", ToJson(module.output)},
-      {"marker", inspected ? Json{{"symbol", module.markerSymbol}, {"answer", module.markerAnswer}}
-                           : Json(nullptr)},
-      {"tables", tables},
-      {"loadedWith", loadedWith},
-      {"switches", switches},
-      {"load", module.load ? Json{{"microseconds", module.load->microseconds},
-                                  {"residentBytes", module.load->residentBytes}}
-                           : Json(nullptr)},
-      {"libraries", module.libraries},
-      {"cached", module.cached},
-      {"soundness", inspected ? Soundness(SoundnessProblems(module)) : Json(nullptr)},
-      {"comparison", ToJson(module.comparison)},
-      {"sandbox", ToJson(module.sandbox)}};
+  out.BeginObject();
+  out.Key("name");
+  out.String(module.name);
+  out.Key("file");
+  if (module.file.empty())
+    out.Null();
+  else
+    out.String(module.file);
+  out.Key("failure");
+  if (inspected) {
+    out.Null();
+  } else {
+    out.BeginObject();
+    out.Key("exitCode");
+    out.Integer(static_cast<int>(module.failure->code));
+    out.Key("message");
+    out.String(module.failure->message);
+    out.EndObject();
+  }
+  out.Key("output");
+  Write(out, module.output);
+  out.Key("marker");
+  if (inspected) {
+    out.BeginObject();
+    out.Key("symbol");
+    out.String(module.markerSymbol);
+    out.Key("answer");
+    out.Integer(module.markerAnswer);
+    out.EndObject();
+  } else {
+    out.Null();
+  }
+  out.Key("tables");
+  Write(out, module.tables);
+  out.Key("loadedWith");
+  out.BeginArray();
+  for (const CompanionTables& companion : module.loadedWith) {
+    out.BeginObject();
+    out.Key("file");
+    out.String(companion.file);
+    out.Key("tables");
+    Write(out, companion.tables);
+    out.EndObject();
+  }
+  out.EndArray();
+  out.Key("switches");
+  WriteSwitches(out, module.switches);
+  out.Key("load");
+  if (module.load) {
+    out.BeginObject();
+    out.Key("microseconds");
+    out.Unsigned(module.load->microseconds);
+    out.Key("residentBytes");
+    out.Unsigned(module.load->residentBytes);
+    out.EndObject();
+  } else {
+    out.Null();
+  }
+  out.Key("libraries");
+  out.BeginArray();
+  for (const std::string& library : module.libraries) out.String(library);
+  out.EndArray();
+  out.Key("cached");
+  out.Bool(module.cached);
+  out.Key("soundness");
+  if (inspected)
+    Write(out, SoundnessProblems(module));
+  else
+    out.Null();
+  out.Key("comparison");
+  Write(out, module.comparison);
+  out.Key("sandbox");
+  Write(out, module.sandbox);
+  out.EndObject();
+}
+
+std::string ModuleReportJson(const ModuleReport& module, int indent, int level) {
+  std::string text;
+  JsonWriter out(text, indent, level);
+  WriteJson(out, module);
+  return text;
+}
+
+void to_json(Json& json, const ModuleReport& module) {
+  json = Json::parse(ModuleReportJson(module));
 }
 
 void from_json(const Json& json, ModuleReport& module) {
@@ -451,17 +587,12 @@ std::string DocumentWithoutModules(const InspectionReport& report) {
 }  // namespace
 
 ModuleSection JsonSection(const ModuleReport& module) {
-  // As the document's modules array holds it: each line four blanks in (a
-  // line break is always the writer's: JSON escapes one in a string).
-  // Written as JsonText writes a document.
-  const std::string object = Json(module).dump(2, ' ', false, Json::error_handler_t::replace);
+  // As the document's modules array holds it, laid out as JsonText lays
+  // out a document: two levels in, its first line too.
   ModuleSection section;
-  section.before.reserve(object.size() + object.size() / 8);
-  section.before += "    ";
-  for (const char c : object) {
-    section.before += c;
-    if (c == '\n') section.before += "    ";
-  }
+  section.before = "    ";
+  JsonWriter out(section.before, 2, 2);
+  WriteJson(out, module);
   return section;
 }
 

@@ -22,6 +22,17 @@ void from_json(const Json& json, ModuleReport& module);
 void to_json(Json& json, const DemoReport& report);
 void from_json(const Json& json, DemoReport& report);
 
+class JsonWriter;
+
+// A module's report as to_json has it, written by `out` as it goes (see
+// JsonWriter.h): the child's channel, a module's section and the result
+// cache's entry all hold this text.
+void WriteJson(JsonWriter& out, const ModuleReport& module);
+
+// The same as text: on one line when `indent` < 0, else laid out
+// `indent` blanks a level from `level` levels in.
+std::string ModuleReportJson(const ModuleReport& module, int indent = -1, int level = 0);
+
 // The document as text: indented by two blanks, with a final newline. A
 // byte that is not part of valid UTF-8 (a file name may hold any) is
 // written as U+FFFD, so that the document stays valid.

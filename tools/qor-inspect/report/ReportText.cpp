@@ -2,6 +2,7 @@
 #include "ReportSections.h"
 
 #include "Soundness.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,31 +14,10 @@ namespace {
 
 using Row = std::vector<std::string>;
 
-// The length of the well-formed UTF-8 sequence at `at`, or 0: no overlong
-// form, no surrogate, nothing past U+10FFFF.
+// The length of the well-formed UTF-8 sequence at `at`, or 0.
 std::size_t Utf8SequenceLength(const std::string& text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xbf;  // the second byte's range
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    if (lead == 0xe0) low = 0xa0;
-    if (lead == 0xed) high = 0x9f;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    if (lead == 0xf0) low = 0x90;
-    if (lead == 0xf4) high = 0x8f;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xbf)) return 0;
-  }
-  return length;
+  const int length = Utf8SequenceAt(std::string_view(text).substr(at));
+  return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
 // Whether the whole UTF-8 sequence of `length` bytes at `at` is a control

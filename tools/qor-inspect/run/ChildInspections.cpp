@@ -2,35 +2,50 @@
 
 #include "File.h"
 #include "ModuleFileCheck.h"
-#include "ReportJson.h"
+#include "ReportBinary.h"
 #include "SystemError.h"
 #include "Workers.h"
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
-constexpr char kReportKey[] = "report";
-constexpr char kNoMarkerKey[] = "noMarker";
-constexpr char kInspectedKey[] = "inspected";
-
-Json IdentityJson(const std::optional<FileIdentity>& identity) {
-  if (!identity) return nullptr;
-  return Json::array({identity->device, identity->inode, identity->size,
-                      identity->modifiedNanoseconds, identity->changedNanoseconds, identity->mode});
+// The fields of a file's identity, in the order a worker writes them.
+template <class Identity, class Io>
+void VisitIdentity(Identity& identity, Io&& io) {
+  io(identity.device);
+  io(identity.inode);
+  io(identity.size);
+  io(identity.modifiedNanoseconds);
+  io(identity.changedNanoseconds);
+  io(identity.mode);
 }
 
-std::optional<FileIdentity> IdentityOfJson(const Json& sent) {
-  if (sent.is_null()) return std::nullopt;
-  if (!sent.is_array() || sent.size() != 6) throw std::invalid_argument("not a file's identity");
+void AppendIdentity(std::string& out, const std::optional<FileIdentity>& identity) {
+  out += identity ? '\1' : '\0';
+  if (identity)
+    VisitIdentity(*identity, [&out](const auto& field) {
+      out.append(reinterpret_cast<const char*>(&field), sizeof field);
+    });
+}
+
+// The identity that `bytes` hold from `at`, which moves past it.
+std::optional<FileIdentity> IdentityFrom(std::string_view bytes, std::size_t& at) {
+  const auto take = [&](std::size_t size) {
+    if (size > bytes.size() - at) throw std::runtime_error("a result that ends early");
+    const char* taken = bytes.data() + at;
+    at += size;
+    return taken;
+  };
+  const char present = *take(1);
+  if (present == 0) return std::nullopt;
+  if (present != 1) throw std::runtime_error("not a file's identity");
   FileIdentity identity;
-  identity.device = sent.at(0).get<std::uint64_t>();
-  identity.inode = sent.at(1).get<std::uint64_t>();
-  identity.size = sent.at(2).get<std::uint64_t>();
-  identity.modifiedNanoseconds = sent.at(3).get<std::int64_t>();
-  identity.changedNanoseconds = sent.at(4).get<std::int64_t>();
-  identity.mode = sent.at(5).get<std::uint32_t>();
+  VisitIdentity(identity,
+                [&take](auto& field) { std::memcpy(&field, take(sizeof field), sizeof field); });
   return identity;
 }
 
@@ -58,16 +73,34 @@ namespace {
 // A worker's server, made before the run grows: a target in, what came of
 // its inspection out. The target crosses as its name and file apart by a
 // NUL, which neither holds, so that a file's name arrives byte for byte
-// whatever it is.
+// whatever it is; the result as whether the file exports no marker, a
+// byte, the identity of the file it inspected, then the report in the
+// tool's binary form.
 WorkServer Server(const InspectionLimits& limits) {
   return [limits](const std::string& text) {
     const std::size_t apart = text.find('\0');
     const InspectionTarget target{text.substr(0, apart), text.substr(apart + 1)};
     const InspectionResult result = InspectTarget(target, limits);
-    return CompactJsonText({{kReportKey, result.report},
-                            {kNoMarkerKey, result.noMarker},
-                            {kInspectedKey, IdentityJson(result.inspected)}});
+    std::string bytes(1, result.noMarker ? '\1' : '\0');
+    AppendIdentity(bytes, result.inspected);
+    AppendBinary(bytes, result.report);
+    return bytes;
   };
+}
+
+// What a worker sent, read as `Server` wrote it; raises std::runtime_error
+// for anything else.
+InspectionResult ResultOf(const std::string& bytes) {
+  if (bytes.empty() || (bytes[0] != 0 && bytes[0] != 1))
+    throw std::runtime_error("no result of an inspection");
+  InspectionResult result;
+  result.noMarker = bytes[0] == 1;
+  std::size_t at = 1;
+  result.inspected = IdentityFrom(bytes, at);
+  std::size_t used = 0;
+  result.report = ModuleReportFromBinary(std::string_view(bytes).substr(at), used);
+  if (at + used != bytes.size()) throw std::runtime_error("more than one result");
+  return result;
 }
 
 Workers MakeWorkers(const InspectionLimits& limits, unsigned jobs) {
@@ -97,10 +130,8 @@ void ChildInspections::Run(const std::vector<InspectionTarget>& targets, unsigne
     // fails the target alone.
     InspectionResult result;
     try {
-      const Json sent = text ? Json::parse(*text) : Json();
-      result.report = sent.at(kReportKey).get<ModuleReport>();
-      result.noMarker = sent.at(kNoMarkerKey).get<bool>();
-      result.inspected = IdentityOfJson(sent.at(kInspectedKey));
+      if (!text) throw std::runtime_error("no result");
+      result = ResultOf(*text);
     } catch (const std::exception&) {
       result = InspectionResult();
       result.report.failure = ModuleFailure{

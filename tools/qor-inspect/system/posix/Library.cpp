@@ -1,18 +1,18 @@
 #include "Library.h"
 
 #include "Descriptors.h"
+#include "MappedFile.h"
 
 #include <dlfcn.h>
 #include <gnu/lib-names.h>
 #include <link.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -132,27 +132,7 @@ bool IsHandedOverLibrary(void* handle) {
   const link_map* library = LinkMapOfHandle(handle);
   struct stat file {};
   if (!library || fstat(kModuleFileDescriptor, &file) != 0) return false;
-  // The mapping that holds the library's dynamic section: "start-end perms
-  // offset major:minor inode path".
-  const auto address = reinterpret_cast<std::uintptr_t>(library->l_ld);
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);) {
-    // Each number is read where the last one ended; strtoull stops at the
-    // separator, which the next read steps over.
-    const char* at = line.c_str();
-    char* end = nullptr;
-    const unsigned long long start = std::strtoull(at, &end, 16);
-    if (*end != '-') continue;
-    const unsigned long long stop = std::strtoull(end + 1, &end, 16);
-    if (address < start || address >= stop) continue;
-    // Past the permissions and the offset to the device.
-    for (int field = 0; field < 2 && end; ++field) end = std::strchr(end + 1, ' ');
-    if (!end) return false;
-    const unsigned long major = std::strtoul(end + 1, &end, 16);
-    if (*end != ':') return false;
-    const unsigned long minor = std::strtoul(end + 1, &end, 16);
-    const unsigned long long inode = std::strtoull(end, &end, 10);
-    return makedev(major, minor) == file.st_dev && inode == file.st_ino;
-  }
-  return false;
+  // The mapping that holds the library's dynamic section.
+  const std::optional<MappedFileIdentity> mapped = FileMappedAt(library->l_ld);
+  return mapped && mapped->device == file.st_dev && mapped->inode == file.st_ino;
 }

@@ -307,20 +307,37 @@ std::uint64_t InspectionMemoryBytes(std::uint64_t baseline) {
   return bytes > baseline ? bytes - baseline : 0;
 }
 
-// Pages of the process resident in memory, in bytes; 0 when it cannot tell.
-std::uint64_t ResidentBytes(pid_t pid) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%ld/statm", static_cast<long>(pid));
-  const Descriptor file(open(path, O_RDONLY | O_CLOEXEC));
+// This process's memory as statm counts it, in bytes: what is resident,
+// and of it what is shared (the mapped files and the shared memory); 0
+// when the system cannot tell.
+struct StatmBytes {
+  std::uint64_t resident = 0;
+  std::uint64_t shared = 0;
+};
+
+StatmBytes StatmOfThisProcess() {
+  const Descriptor file(open("/proc/self/statm", O_RDONLY | O_CLOEXEC));
   char text[128];
   const ssize_t length = file.Get() < 0 ? -1 : read(file.Get(), text, sizeof text - 1);
-  if (length <= 0) return 0;
+  if (length <= 0) return {};
   text[length] = '\0';
-  // "size resident ...", in pages.
+  // "size resident shared ...", in pages.
   char* end = nullptr;
   std::strtoull(text, &end, 10);
-  const unsigned long long resident = std::strtoull(end, nullptr, 10);
-  return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  const std::uint64_t resident = std::strtoull(end, &end, 10);
+  const std::uint64_t shared = std::strtoull(end, nullptr, 10);
+  const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  return {resident * page, shared * page};
+}
+
+// The pages that a child forked now shares with this process and counts
+// as its own: this process's anonymous memory, resident (statm's resident
+// less its shared). Without this process's shared memory, which
+// OwnMemoryBytes adds, so that the watch errs towards stopping; statm is a
+// small part of the cost of status, which the kernel writes whole.
+std::uint64_t SharedWithAChildBytes() {
+  const StatmBytes memory = StatmOfThisProcess();
+  return memory.resident > memory.shared ? memory.resident - memory.shared : 0;
 }
 
 // What ended the wait for the child.
@@ -464,7 +481,7 @@ ToolProcessEnd RunToolProcess(const std::string& option, const std::vector<std::
   if (limits.processes) UserProcessesAtFirstChild();
   // The child starts with this process's pages, which it shares: under a
   // sanitizer, many. Its limit counts what it takes beyond them.
-  const std::uint64_t baseline = limits.memoryBytes ? OwnMemoryBytes(getpid()) : 0;
+  const std::uint64_t baseline = limits.memoryBytes ? SharedWithAChildBytes() : 0;
   // What is buffered stays the parent's alone.
   std::fflush(nullptr);
   const pid_t parent = getpid();
@@ -542,7 +559,7 @@ bool WriteToChannel(const std::string& channel, const std::string& text) {
   return close(descriptor) == 0;
 }
 
-std::uint64_t ResidentBytesOfThisProcess() { return ResidentBytes(getpid()); }
+std::uint64_t ResidentBytesOfThisProcess() { return StatmOfThisProcess().resident; }
 
 std::string SignalText(unsigned long status) {
   const int signal = static_cast<int>(status);
