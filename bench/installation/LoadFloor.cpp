@@ -5,8 +5,9 @@
 // over, the sandbox that PrepareSandbox made, whose system-call filter this
 // process holds for its children to inherit, as the tool does), loads the
 // module through the platform's loader, so that its registrations run, and
-// sends a report of the module's real size on a pipe to this process, which
-// reads it whole; up to JOBS children at once. It links what the tool
+// sends a report of the module's real size on a pipe to the process that
+// started it, which reads it whole; JOBS such processes at once, each with
+// one child at a time. It links what the tool
 // links (without --as-needed, so that no library drops out), and the
 // benchmark holds the libraries of its children to those of the tool's.
 //
@@ -24,16 +25,18 @@
 #include "Sandbox.h"
 
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -105,7 +108,6 @@ bool Finish(Child& child, std::string* text = nullptr) {
   for (;;) {
     const ssize_t count = read(child.report, buffer, sizeof buffer);
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && errno == EAGAIN) return true;  // more to come
     if (count <= 0) break;
     child.received += static_cast<std::size_t>(count);
     if (text) text->append(buffer, static_cast<std::size_t>(count));
@@ -165,31 +167,41 @@ int main(int argc, char** argv) {
   for (const Module& module : modules) largest = std::max(largest, module.bytes);
   const std::string report(largest, 'r');
 
-  std::vector<Child> running;
-  std::vector<pollfd> watched;
-  std::size_t next = 0, failed = 0;
-  while (next < modules.size() || !running.empty()) {
-    while (running.size() < jobs && next < modules.size()) {
-      const Module& module = modules[next++];
+  // JOBS lanes, each a fork of this process that starts its modules' children
+  // one after another and reads their reports, as each of the tool's workers
+  // does: one process forking every child alone would be bound by its forks.
+  // The lanes take the next module from one counter that they share.
+  void* shared = mmap(nullptr, sizeof(std::atomic<std::size_t>), PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) Stop(std::string("no shared memory: ") + std::strerror(errno));
+  auto* next = new (shared) std::atomic<std::size_t>(0);
+  static_assert(std::atomic<std::size_t>::is_always_lock_free);
+  std::vector<pid_t> lanes;
+  for (std::size_t lane = 0; lane < jobs; ++lane) {
+    const pid_t pid = fork();
+    if (pid < 0) Stop(std::string("cannot fork: ") + std::strerror(errno));
+    if (pid > 0) {
+      lanes.push_back(pid);
+      continue;
+    }
+    std::size_t failed = 0;
+    for (std::size_t at; (at = next->fetch_add(1)) < modules.size();) {
+      const Module& module = modules[at];
       Child child =
           StartChild(module.file, empty, [&] { return std::string(report, 0, module.bytes); });
       child.expected = module.bytes;
-      fcntl(child.report, F_SETFL, O_NONBLOCK);
-      running.push_back(child);
+      if (!Finish(child) || child.received != child.expected) ++failed;
     }
-    watched.clear();
-    for (const Child& child : running) watched.push_back({child.report, POLLIN, 0});
-    if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
-      Stop(std::string("cannot wait: ") + std::strerror(errno));
-    for (std::size_t at = watched.size(); at-- > 0;) {
-      if (!watched[at].revents) continue;
-      Child& child = running[at];
-      const bool fine = Finish(child);
-      if (child.report >= 0) continue;  // its report is not whole yet
-      if (!fine || child.received != child.expected) ++failed;
-      running.erase(running.begin() + static_cast<std::ptrdiff_t>(at));
-    }
+    if (failed) std::fprintf(stderr, "brenframe_load_floor: %zu modules not loaded\n", failed);
+    std::fflush(nullptr);
+    _exit(failed ? 1 : 0);
   }
-  if (failed) std::fprintf(stderr, "brenframe_load_floor: %zu modules not loaded\n", failed);
-  return failed ? 1 : 0;
+  bool fine = true;
+  for (const pid_t lane : lanes) {
+    int status = 0;
+    while (waitpid(lane, &status, 0) < 0)
+      if (errno != EINTR) Stop(std::string("cannot wait: ") + std::strerror(errno));
+    fine = fine && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  return fine ? 0 : 1;
 }
