@@ -203,6 +203,20 @@ TEST_F(InspectSandboxTest, NoModuleReachesTheMemoryOrDescriptorsOfTheToolOrAWork
   }
 }
 
+// Run as root, the module holds no capability and can gain none: every
+// set empty, the bounding set too, and the securebits locked, so that no
+// exec, setuid or ambient raise gives one back.
+TEST_F(InspectSandboxTest, AModuleRunAsRootHoldsNoCapability) {
+  if (geteuid() != 0) GTEST_SKIP() << "the tool drops capabilities only where it holds some";
+  const AttackRun run = RunAmongGoodModules("HostileHoldsCapabilities", Users()[0], {}, {},
+                                            Scratch("holds-capabilities", Users()[0]));
+  EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+  for (const char* set : {"CapInh", "CapPrm", "CapEff", "CapBnd", "CapAmb"})
+    EXPECT_NE(run.said.find(std::string(set) + ":\t0000000000000000\n"), std::string::npos)
+        << set << " in " << run.said;
+  EXPECT_NE(run.said.find("securebits: 0xef\n"), std::string::npos) << run.said;
+}
+
 // Appending to a file under $HOME, making one in /tmp and in a folder that
 // anyone may write, copying itself over another module of the run.
 TEST_F(InspectSandboxTest, NoModuleWritesAFileOrOverwritesAnotherModule) {

@@ -148,11 +148,29 @@ int LastCapability() {
     if (prctl(PR_CAPBSET_READ, capability, 0, 0, 0) < 0) return capability - 1;
 }
 
+// Locks the securebits and empties the bounding set of this process, while
+// CAP_SETPCAP is still held: no exec, setuid or ambient raise gives a
+// capability back. Done once in the tool, whose workers and children
+// inherit both: each drop is a system call that makes new credentials,
+// and a child dropping all of them took about 55 µs. The tool keeps the
+// capabilities that it holds, and executes nothing. False when this
+// process may not, and each child then tries for itself.
+bool LockCapabilities(int lastCapability) {
+  constexpr unsigned long locked = SECBIT_NOROOT | SECBIT_NOROOT_LOCKED | SECBIT_NO_SETUID_FIXUP |
+                                   SECBIT_NO_SETUID_FIXUP_LOCKED | SECBIT_KEEP_CAPS_LOCKED |
+                                   SECBIT_NO_CAP_AMBIENT_RAISE | SECBIT_NO_CAP_AMBIENT_RAISE_LOCKED;
+  if (prctl(PR_SET_SECUREBITS, locked, 0, 0, 0) != 0) return false;
+  for (int capability = 0; capability <= lastCapability; ++capability)
+    if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) return false;
+  return true;
+}
+
 struct Prepared {
   std::optional<SandboxFacts> facts;
   int rules = -1;                // the Landlock rules, kept open for every child
   bool noNewPrivileges = false;  // also without Landlock: no setuid program gives any
   bool dropCapabilities = false;
+  bool capabilitiesLocked = false;  // the securebits and bounding set, in this process
   int lastCapability = CAP_LAST_CAP;
   bool redumpable = false;  // the child makes itself dumpable for the parent's watch
 };
@@ -188,6 +206,8 @@ std::optional<SandboxFacts> PrepareSandbox(const SandboxRequest& request) {
     prepared.noNewPrivileges = true;
     prepared.dropCapabilities = HoldsCapabilities();
     prepared.lastCapability = LastCapability();
+    if (prepared.dropCapabilities)
+      prepared.capabilitiesLocked = LockCapabilities(prepared.lastCapability);
     facts.noCapabilities = true;
     int abi = LandlockAbiOfKernel();
     if (const std::optional<int> most = TestSetting("QOR_INSPECT_LANDLOCK_ABI"))
@@ -214,15 +234,8 @@ int SandboxRules() { return State().rules; }
 const char* EnterSandbox(int rules) {
   const Prepared& prepared = State();
   if (prepared.dropCapabilities) {
-    // The securebits and the bounding set first, while CAP_SETPCAP is
-    // still held: no exec, setuid or ambient raise gives one back.
-    constexpr unsigned long locked = SECBIT_NOROOT | SECBIT_NOROOT_LOCKED | SECBIT_NO_SETUID_FIXUP |
-                                     SECBIT_NO_SETUID_FIXUP_LOCKED | SECBIT_KEEP_CAPS_LOCKED |
-                                     SECBIT_NO_CAP_AMBIENT_RAISE |
-                                     SECBIT_NO_CAP_AMBIENT_RAISE_LOCKED;
-    if (prctl(PR_SET_SECUREBITS, locked, 0, 0, 0) != 0) return "cannot lock the securebits";
-    for (int capability = 0; capability <= prepared.lastCapability; ++capability)
-      if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) return "cannot drop the bounding set";
+    if (!prepared.capabilitiesLocked && !LockCapabilities(prepared.lastCapability))
+      return "cannot lock the securebits and drop the bounding set";
     if (prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0)
       return "cannot clear the ambient capabilities";
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
