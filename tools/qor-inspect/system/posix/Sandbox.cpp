@@ -154,7 +154,7 @@ int LastCapability() {
 // inherit both: each drop is a system call that makes new credentials,
 // and a child dropping all of them took about 55 µs. The tool keeps the
 // capabilities that it holds, and executes nothing. False when this
-// process may not, and each child then tries for itself.
+// process may not.
 bool LockCapabilities(int lastCapability) {
   constexpr unsigned long locked = SECBIT_NOROOT | SECBIT_NOROOT_LOCKED | SECBIT_NO_SETUID_FIXUP |
                                    SECBIT_NO_SETUID_FIXUP_LOCKED | SECBIT_KEEP_CAPS_LOCKED |
@@ -234,8 +234,8 @@ int SandboxRules() { return State().rules; }
 const char* EnterSandbox(int rules) {
   const Prepared& prepared = State();
   if (prepared.dropCapabilities) {
-    if (!prepared.capabilitiesLocked && !LockCapabilities(prepared.lastCapability))
-      return "cannot lock the securebits and drop the bounding set";
+    // The child holds what the tool held: where the tool could not, neither can it.
+    if (!prepared.capabilitiesLocked) return "cannot lock the securebits and drop the bounding set";
     if (prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0)
       return "cannot clear the ambient capabilities";
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
